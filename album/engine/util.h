@@ -1,0 +1,72 @@
+#pragma once
+// File helpers of the engine and the starting of the browser, the viewer
+// program and the movie player through the shell.
+
+#include <list>
+#include <string>
+
+#include "album/engine/album.h"
+
+namespace tavolin {
+
+// A temporary directory below "/tmp" that is also a location: middle
+// holds its path once made, so make(out, file) gives path/file. It removes
+// the directory it made, and only that, when destroyed.
+class temp_t : public path_t {
+ public:
+  temp_t() = default;
+  ~temp_t();
+  temp_t(const temp_t&) = delete;
+  temp_t& operator=(const temp_t&) = delete;
+
+  // Makes "/tmp/" + name (when it ends in six X) or "/tmp/" + name +
+  // ".XXXXXX"; true at once when made already.
+  bool init(const std::string& name);
+  // Removes the directory when this object made it; returns whether it had.
+  bool destroy();
+
+  bool made = false;
+
+ private:
+  std::string m_dir;  // the directory mkdtemp made, whatever middle holds now
+};
+
+// The value of OSTYPE at start-up; null when unset.
+extern const char* const ostype;
+// Whether a window should iconify itself before presenting itself again:
+// ostype is set and does not begin with "Win" (case ignored).
+bool ostype_iconify();
+
+// stat() of path succeeds (one trailing "/" dropped); false for "".
+bool is_exist(const std::string& path);
+
+// Replaces to with a hard link to from.
+bool hardlinkone(const std::string& from, const std::string& to);
+// Replaces to with a symbolic link whose text is target.
+bool symlinkone(const std::string& target, const std::string& to);
+// Puts at to a symbolic link with the text target, else a hard link to
+// from, else a copy of from.
+bool copyjpeg(const std::string& from, const std::string& to, const std::string& target);
+
+// The command lines, each argument quoted by shell_quote().
+std::string browser_command(const std::string& dir);
+std::string plimzev3_command(const std::string& programdir,
+                             const std::list<std::string>& args);
+std::string movie_command(const std::string& file);
+
+// The browser on dir's "index.html"; waits for it.
+void run_browser(const std::string& dir);
+// The viewer (programdir + g_global.plimzev3) in the background on one
+// path, or on a list of arguments. True when the shell ran the command.
+bool run_plimzev3(const std::string& programdir, const std::string& arg);
+bool run_plimzev3(const std::string& programdir, const std::list<std::string>& args);
+// The movie player of the settings in the background on file.
+bool run_movie(const std::string& file);
+
+// The viewer arguments of a book or the best album below root: "-S" and
+// the size directory of g_global.view_size, "-C" + root, "-F" + the book's
+// list file relative to root.
+std::list<std::string> plimzev3_book_args(const std::string& root,
+                                          const std::string& book);
+
+}  // namespace tavolin

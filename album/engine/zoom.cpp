@@ -1,0 +1,171 @@
+// The zoom pages in an album's "html" directory: one page per size level of
+// each photo, and a normal and a double-resolution page per level of each
+// movie, so that a reader steps from the small picture to larger ones.
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "album/engine/comment.h"
+#include "album/engine/exif.h"
+#include "album/engine/ffmpeg.h"
+#include "album/engine/global.h"
+#include "album/engine/html.h"
+#include "album/engine/shrink.h"
+#include "utility/futil.h"
+
+namespace tavolin {
+
+namespace {
+
+// Zoom pages carry book labels only for good items (every labelled item is
+// good: loading an album counts the book lists as good).
+std::string zoomlabels(const album_t& album, const std::string& name) {
+  if (!album.good(name)) return "";
+  const std::string labels = booklabels(album, name);
+  return labels.empty() ? "" : " (" + labels + ")";
+}
+
+bool open_zoom(std::ofstream& out, const path_t& path, const std::string& page,
+               std::string& file) {
+  path.make(file, "html", page);
+  if (openpage(out, file, std::ios::binary)) return true;
+  libutils::error();
+  std::cerr << file << ": write open error." << std::endl;
+  return false;
+}
+
+bool photo_pages(const path_t& path, const album_t& album, const std::string& name) {
+  const unsigned long L = getshrinklevel(path, name);
+  const std::vector<std::string> dirs = size_level_dirs(L);
+  const std::vector<std::string> pages = zoompages(name, L);
+  const std::string url = html_url(name);
+  for (unsigned long m = 1; m <= L; ++m) {
+    std::ofstream out;
+    std::string file;
+    if (!open_zoom(out, path, pages[m - 1], file)) return false;
+    writezoomhead(out);
+    out << "\t<li>" << html_text(name) << zoomlabels(album, name) << "\n";
+    out << "\t<br clear=all>\n";
+    // Each level links to the next larger one, level 1 to the full size.
+    out << "<a href=\""
+        << (m == 1 ? "../" + dirs[0] + "/" + url : html_url(pages[m - 2]))
+        << "\"><IMG SRC=\"../" << dirs[m] << "/" << url << "\" SRCSET=\"../" << dirs[m] << "/"
+        << url << " 1x,../" << dirs[m - 1] << "/" << url << " 2x\" ALIGN=\"left\"></a>\n";
+    std::list<std::string> lines = photocommentlines(path, name);
+    writephotocomment(out, lines, 1);
+    out << "\t<br clear=all>\n";
+    writeexif(out, path, "original", name, true);
+    writehtmlfoot(out);
+    if (!closepage(out, file, std::cerr)) return false;
+  }
+  return true;
+}
+
+struct movie_t {
+  std::string name;
+  std::string mp4;
+  std::string mp4url;
+  std::string labels;
+  unsigned long level = 0;
+  libgr::direction2ul_t size;
+  std::string duration;
+  std::string stream;
+};
+
+unsigned long shr(unsigned long v, unsigned long n) { return n >= 32 ? 0 : v >> n; }
+
+bool movie_normal_page(const path_t& path, const movie_t& movie, const std::string& page,
+                       unsigned long m) {
+  std::ofstream out;
+  std::string file;
+  if (!open_zoom(out, path, page, file)) return false;
+  writezoomhead(out);
+  out << "\t<li>" << html_text(movie.mp4) << movie.labels << "\n";
+  out << "\t<br clear=all>\n";
+  out << "\t<video controls>\n";
+  out << "\t<source src=\"../movie" << m << "/" << movie.mp4url << "\">\n";
+  out << "\t</video>\t<br clear=all>\n";
+  out << "\t" << movie.duration << ", " << movie.stream << "\n";
+  out << "\t<p>\n";
+  writehtmlfoot(out);
+  return closepage(out, file, std::cerr);
+}
+
+// Page j plays level j at the display size of level j + 1.
+bool movie_retina_page(const path_t& path, const movie_t& movie, const std::string& page,
+                       unsigned long j) {
+  std::ofstream out;
+  std::string file;
+  if (!open_zoom(out, path, page, file)) return false;
+  writezoomhead(out);
+  out << "\t<li>" << html_text(movie.mp4) << movie.labels << "\n";
+  out << "\t<br clear=all>\n";
+  out << "\t<video controls  width=\"" << shr(movie.size.x, j + 1) << "px\" height=\""
+      << shr(movie.size.y, j + 1) << "px\" src=\"../movie" << j << "/" << movie.mp4url
+      << "\">\n";
+  out << "\t</video>\n";
+  out << "\t<br clear=all>\n";
+  out << "\t" << movie.duration << ", " << movie.stream << "\n";
+  writehtmlfoot(out);
+  return closepage(out, file, std::cerr);
+}
+
+bool movie_pages(const path_t& path, const album_t& album, const std::string& name) {
+  movie_t movie;
+  movie.name = name;
+  movie.mp4 = replace_extension(name, ".mp4");
+  movie.mp4url = html_url(movie.mp4);
+  movie.labels = zoomlabels(album, name);
+  movie.level = getffshrinklevel(path, "original", name, movie.size, movie.duration,
+                                 movie.stream);
+  const unsigned long L = movie.level;
+  const std::vector<std::string> pages1 = moviepages1(name, L);
+  const std::vector<std::string> pages2 = moviepages2(name, L);
+  for (unsigned long m = 1; m <= L; ++m)
+    if (!movie_normal_page(path, movie, pages1[m - 1], m)) return false;
+  for (unsigned long j = 0; j < L; ++j)
+    if (!movie_retina_page(path, movie, pages2[j], j)) return false;
+  return true;
+}
+
+// Makes "html" and lists dir; false when dir cannot be listed.
+bool start(const path_t& path, const char* dir, std::list<std::string>& names,
+           album_t& album) {
+  std::string html, listed;
+  path.make(html, "html");
+  mkdir(html.c_str(), 0755);
+  path.make(listed, dir);
+  if (!libutils::getfiles(names, listed)) return false;
+  album.load(path);
+  return true;
+}
+
+}  // namespace
+
+bool makehtmlzoom(const path_t& path, sigc::signal<void, double>& progress) {
+  std::list<std::string> names;
+  album_t album;
+  if (!start(path, "thumb", names, album)) return true;
+  const double n = static_cast<double>(names.size());
+  unsigned long k = 0;
+  for (const std::string& name : names) {
+    if (!photo_pages(path, album, name)) return false;
+    progress.emit(++k / n);
+  }
+  return true;
+}
+
+bool makehtmlffzoom(const path_t& path, sigc::signal<void, double>& progress) {
+  std::list<std::string> names;
+  album_t album;
+  if (!start(path, "original", names, album)) return true;
+  const double n = static_cast<double>(names.size());
+  unsigned long k = 0;
+  for (const std::string& name : names) {
+    if (is_movie_name(name) && !movie_pages(path, album, name)) return false;
+    progress.emit(++k / n);
+  }
+  return true;
+}
+
+}  // namespace tavolin
