@@ -1,11 +1,33 @@
 #include "viewer/graphics/image_object.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "image/exif.h"
 #include "image/imageutil.h"
+#include "utility/failure.h"
+#include "utility/futil.h"
 #include "viewer/graphics/loader_png.h"
 #include "viewer/graphics/loader_tga.h"
 
 namespace libgr {
+
+namespace {
+
+// A file that cannot be opened: its name and why, as the PNG reader says.
+bool open_failed(const char* path, int err) {
+  const char* why = nullptr;
+  const int fd = libutils::open_regular(path, &why);
+  if (fd >= 0) {
+    ::close(fd);
+    why = std::strerror(err);
+  }
+  return libutils::fail(path, ": file open error, ", why);
+}
+
+}  // namespace
 
 bool image_object_t::load(image2d_t&, const char*) { return false; }
 bool image_object_t::save(const image2d_t&, const char*) { return false; }
@@ -14,8 +36,15 @@ image_object_t::~image_object_t() {}
 bool image_jpeg1_t::load(image2d_t& image, const char* path) {
   // A turn left from an earlier file must not turn this one.
   rightrotatecount = 0;
-  if (!data.load(path, nullptr)) return false;
-  if (!info.decompress(image, data, 0, false, white3ub)) return false;
+  if (!data.load(path, nullptr)) return open_failed(path, errno);
+  forget_jpeg_error();
+  if (!info.decompress(image, data, 0, false, white3ub)) {
+    // The decoder names the file and why itself, but for a colour layout
+    // it refuses without a word.
+    if (!last_jpeg_error_told() && !last_jpeg_error().empty())
+      libutils::fail(path, ": cannot be shown, ", last_jpeg_error(), ".");
+    return false;
+  }
   jpeg_bytes_t app1 = info.get_marker(jpeginfo_t::MARKER_APP1);
   if (!app1.empty()) {
     app1_marker_t exif;

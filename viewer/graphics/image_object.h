@@ -27,7 +27,8 @@ class image_object_t {
 };
 
 // JPEG with the EXIF orientation; saves at quality 95 with the markers of
-// the last load.
+// the last load. A file it cannot open or show is told of on standard
+// error, once: its name and why.
 class image_jpeg1_t : public image_object_t {
  public:
   jpegdata_t data;

@@ -1,7 +1,9 @@
 // The real plimzev3 under the test display: its window, title and
-// background, the keys that end it and the window manager's close.
+// background, the keys that end it and the window manager's close, and
+// what it says of a picture it cannot show.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -172,6 +174,38 @@ TEST_F(Program, WindowSizeAndPlaceFromTheOptions) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << viewer.error_text();
   }
+}
+
+// A CMYK photo and a FIFO under a photo's name: each named once on
+// standard error with why, and the photo after them shown.
+TEST_F(Program, PicturesItCannotShowAreNamedOnceWithWhy) {
+  const std::string cmyk = m_photos + "/b.jpg", fifo = m_photos + "/c.jpg",
+                    shown = m_photos + "/d.jpg";
+  ASSERT_TRUE(
+      viewertest::capture({"convert", "-size", "40x30", "xc:red", "-colorspace", "CMYK", cmyk}));
+  ASSERT_TRUE(viewertest::capture({"convert", "-size", "40x30", "xc:blue", shown}));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Viewer viewer("plimzev3", {cmyk, fifo, shown});
+  const window_t w = m_x.find(viewer.pid(), 60);
+  ASSERT_NE(w, 0u) << viewer.error_text();
+  const std::string title = shown + " (3/3) - " + m_lines[0];
+  EXPECT_EQ(m_x.wait_title(w, title, 30), title);
+  key_ends_it(viewer, w, "q");
+  const std::string err = viewer.error_text();
+  const auto lines_naming = [&err](const std::string& name) {
+    std::size_t n = 0;
+    for (std::size_t at = err.find(name + ": "); at != std::string::npos;
+         at = err.find(name + ": ", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_NE(err.find(cmyk + ": cannot be shown, its colours are stored as CMYK or in another "
+                            "form that is not read.\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find(fifo + ": file open error, not a regular file\n"), std::string::npos) << err;
+  EXPECT_EQ(lines_naming(cmyk), 1u) << err;
+  EXPECT_EQ(lines_naming(fifo), 1u) << err;
 }
 
 TEST(ProgramStart, WithoutADisplayGlfwInitFails) {
