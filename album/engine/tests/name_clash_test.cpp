@@ -1,8 +1,9 @@
 // Camera files that would share their names in an album: two movies of one
 // name without extension (their levels and pages), two photos of one
-// (their zoom pages). The first keeps the names and each later one costs
-// only itself, in an import, a second import and an update; a photo and a
-// movie of one name (a live photo) both get theirs.
+// (their zoom pages), a photo named as a movie's pages are (CLIP_1.JPG and
+// CLIP.MOV). The first keeps the names and each later one costs only
+// itself, in an import, a second import and an update; a photo and a movie
+// of one name (a live photo) both get theirs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,10 +38,13 @@ class NameClash : public ::testing::Test {
     movie("card/CLIP.MOV", "160x120");
     movie("card/CLIP.MP4", "192x144");
     movie("card/IMG_0005.MOV", "160x120");
+    movie("card/TOUR.MOV", "160x120");
     ASSERT_TRUE(phototest::write_photo(tmp / "card/IMG_0005.JPG", 400, 300, 5));
     ASSERT_TRUE(phototest::write_photo(tmp / "card/IMG_0007.jpg", 400, 300, 7));
     ASSERT_TRUE(phototest::write_photo(tmp / "card/IMG_0007.JPG", 400, 300, 8));
     ASSERT_TRUE(phototest::write_photo(tmp / "card/IMG_0009.JPG", 400, 300, 9));
+    ASSERT_TRUE(phototest::write_photo(tmp / "card/CLIP_1.JPG", 400, 300, 1));
+    ASSERT_TRUE(phototest::write_photo(tmp / "card/TOUR_2.JPG", 400, 300, 2));
   }
   void movie(const std::string& name, const char* size) {
     ASSERT_TRUE(phototest::run("ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=" +
@@ -89,7 +93,8 @@ class NameClash : public ::testing::Test {
 };
 
 TEST_F(NameClash, TheLaterOfEachPairCostsOnlyItselfOnImportAndUpdate) {
-  // The import's order decides, not the names': IMG_0007.jpg comes first.
+  // The import's order decides, not the names': IMG_0007.jpg comes first,
+  // and a movie loses to a photo as a photo to a movie.
   std::vector<double> copied;
   copying.connect([&copied](double v) { copied.push_back(v); });
   EXPECT_FALSE(make("card", {{"CLIP.MOV", 0},
@@ -98,16 +103,22 @@ TEST_F(NameClash, TheLaterOfEachPairCostsOnlyItselfOnImportAndUpdate) {
                              {"IMG_0005.MOV", 0},
                              {"IMG_0007.jpg", 0},
                              {"IMG_0007.JPG", 0},
-                             {"IMG_0009.JPG", 0}}));
+                             {"IMG_0009.JPG", 0},
+                             {"CLIP_1.JPG", 0},
+                             {"TOUR_2.JPG", 0},
+                             {"TOUR.MOV", 0}}));
   EXPECT_EQ(log.str(),
             "CLIP.MP4: not imported: its movie would have the same name as CLIP.MOV's.\n"
             "IMG_0007.JPG: not imported: its zoom pages would have the same names as "
-            "IMG_0007.jpg's.\n");
-  EXPECT_EQ(copied.size(), 7u);
+            "IMG_0007.jpg's.\n"
+            "CLIP_1.JPG: not imported: its zoom pages would have the same names as CLIP.MOV's.\n"
+            "TOUR.MOV: not imported: its zoom pages would have the same names as "
+            "TOUR_2.JPG's.\n");
+  EXPECT_EQ(copied.size(), 10u);
   for (const char* name :
-       {"CLIP.MOV", "IMG_0005.JPG", "IMG_0005.MOV", "IMG_0007.jpg", "IMG_0009.JPG"})
+       {"CLIP.MOV", "IMG_0005.JPG", "IMG_0005.MOV", "IMG_0007.jpg", "IMG_0009.JPG", "TOUR_2.JPG"})
     EXPECT_TRUE(read_file(album("original/") + name) == read_file(tmp / "card/" + name)) << name;
-  for (const char* name : {"CLIP.MP4", "IMG_0007.JPG"})
+  for (const char* name : {"CLIP.MP4", "IMG_0007.JPG", "CLIP_1.JPG", "TOUR.MOV"})
     EXPECT_EQ(entries_named(name), std::vector<std::string>()) << name;
   // Each keeps its own levels and pages; the live photo both of its own.
   EXPECT_EQ(phototest::frame(album("movie0/CLIP.jpg")), "160x120");
@@ -116,33 +127,38 @@ TEST_F(NameClash, TheLaterOfEachPairCostsOnlyItselfOnImportAndUpdate) {
   EXPECT_TRUE(has(read_file(album("html/IMG_0005_1.html")), "../size1/IMG_0005.JPG"));
   EXPECT_TRUE(has(read_file(album("html/IMG_0005_1_1.html")), "../movie1/IMG_0005.mp4"));
   EXPECT_TRUE(has(read_file(album("html/IMG_0007_1.html")), "../size1/IMG_0007.jpg"));
-  EXPECT_EQ(read_file(album("txt/count.txt")), "2+3\n");
+  EXPECT_TRUE(has(read_file(album("html/CLIP_1_1.html")), "../movie1/CLIP.mp4"));
+  EXPECT_TRUE(has(read_file(album("html/TOUR_2_1.html")), "../size1/TOUR_2.JPG"));
+  EXPECT_EQ(read_file(album("txt/count.txt")), "2+4\n");
   expect_pages_whole();
 
   // A second card holding the same pair: left out against what the album
   // holds, whose levels stay as they are; its other photo comes in.
-  for (const char* name : {"CLIP.MP4", "IMG_0007.JPG"})
+  for (const char* name : {"CLIP.MP4", "IMG_0007.JPG", "CLIP_1.JPG"})
     fs::copy_file(tmp / "card/" + name, tmp / "card2/" + name);
   ASSERT_TRUE(phototest::write_photo(tmp / "card2/IMG_0011.JPG", 400, 300, 11));
   const std::string level = read_file(album("movie0/CLIP.mp4"));
   const struct timespec made = phototest::mtime_of(album("movie0/CLIP.mp4"));
-  EXPECT_FALSE(make("card2", {{"CLIP.MP4", 0}, {"IMG_0007.JPG", 0}, {"IMG_0011.JPG", 0}}));
+  EXPECT_FALSE(make(
+      "card2", {{"CLIP_1.JPG", 0}, {"CLIP.MP4", 0}, {"IMG_0007.JPG", 0}, {"IMG_0011.JPG", 0}}));
   EXPECT_TRUE(has(log.str(),
                   "CLIP.MP4: not imported: its movie would have the same name as "
                   "CLIP.MOV's.\n"))
       << log.str();
   EXPECT_TRUE(has(log.str(), "IMG_0007.JPG: not imported: ")) << log.str();
+  EXPECT_TRUE(has(log.str(), "CLIP_1.JPG: not imported: ")) << log.str();
+  EXPECT_TRUE(has(read_file(album("html/CLIP_1_1.html")), "../movie1/CLIP.mp4"));
   EXPECT_TRUE(exists(album("thumb/IMG_0011.JPG")));
   EXPECT_TRUE(read_file(album("movie0/CLIP.mp4")) == level);
   EXPECT_TRUE(phototest::same_time(phototest::mtime_of(album("movie0/CLIP.mp4")), made));
   EXPECT_EQ(entries_named("IMG_0007.JPG"), std::vector<std::string>());
 
   // Put into "original" by other means, the pair's later file gets no
-  // levels or pages of its own in an update: the photo on the pages keeps
-  // them though its name sorts after the newcomer's. The pages list each
-  // newcomer by its camera file alone.
-  for (const char* name : {"CLIP.MP4", "IMG_0007.JPG"})
-    fs::copy_file(tmp / "card/" + name, album("original/") + name);
+  // levels or pages of its own in an update: the photo or movie on the
+  // pages keeps them though its name sorts after the newcomer's. The pages
+  // list each newcomer by its camera file alone.
+  const std::vector<const char*> newcomers{"CLIP.MP4", "IMG_0007.JPG", "CLIP_1.JPG", "TOUR.MOV"};
+  for (const char* name : newcomers) fs::copy_file(tmp / "card/" + name, album("original/") + name);
   std::vector<files_t> all;
   for (const auto& e : fs::directory_iterator(album("original")))
     all.emplace_back(e.path().filename().string(), 0);
@@ -155,17 +171,29 @@ TEST_F(NameClash, TheLaterOfEachPairCostsOnlyItselfOnImportAndUpdate) {
                   "IMG_0007.JPG: no levels or pages of its own: its zoom pages would "
                   "have the same names as IMG_0007.jpg's.\n"))
       << log.str();
+  EXPECT_TRUE(has(log.str(),
+                  "CLIP_1.JPG: no levels or pages of its own: its zoom pages would have "
+                  "the same names as CLIP.MOV's.\n"))
+      << log.str();
+  EXPECT_TRUE(has(log.str(),
+                  "TOUR.MOV: no levels or pages of its own: its zoom pages would have "
+                  "the same names as TOUR_2.JPG's.\n"))
+      << log.str();
   EXPECT_TRUE(read_file(album("movie0/CLIP.mp4")) == level);
   EXPECT_TRUE(has(read_file(album("html/IMG_0007_1.html")), "../size1/IMG_0007.jpg"));
+  EXPECT_TRUE(has(read_file(album("html/CLIP_1_1.html")), "../movie1/CLIP.mp4"));
+  EXPECT_TRUE(has(read_file(album("html/TOUR_2_1.html")), "../size1/TOUR_2.JPG"));
   EXPECT_EQ(entries_named("IMG_0007.JPG"), std::vector<std::string>{"original/IMG_0007.JPG"});
+  EXPECT_EQ(entries_named("CLIP_1.JPG"), std::vector<std::string>{"original/CLIP_1.JPG"});
+  EXPECT_EQ(entries_named("TOUR.jpg"), std::vector<std::string>());
   for (const char* page : {"index.html", "list.html"}) {
     const std::string html = read_file(album(page));
-    for (const char* name : {"CLIP.MP4", "IMG_0007.JPG"})
+    for (const char* name : newcomers)
       EXPECT_TRUE(has(html, "<a href=\"original/" + std::string(name) + "\">" + name + "</a>"))
           << page << " " << name;
     EXPECT_TRUE(has(html, "IMG_0007.jpg\"")) << page;
   }
-  EXPECT_EQ(read_file(album("txt/count.txt")), "2+4\n");
+  EXPECT_EQ(read_file(album("txt/count.txt")), "2+5\n");
   expect_pages_whole();
 }
 
