@@ -1,33 +1,15 @@
 #include "viewer/graphics/image_object.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
 
 #include "image/exif.h"
 #include "image/imageutil.h"
 #include "utility/failure.h"
-#include "utility/futil.h"
 #include "viewer/graphics/loader_png.h"
 #include "viewer/graphics/loader_tga.h"
+#include "viewer/graphics/read_failure.h"
 
 namespace libgr {
-
-namespace {
-
-// A file that cannot be opened: its name and why, as the PNG reader says.
-bool open_failed(const char* path, int err) {
-  const char* why = nullptr;
-  const int fd = libutils::open_regular(path, &why);
-  if (fd >= 0) {
-    ::close(fd);
-    why = std::strerror(err);
-  }
-  return libutils::fail(path, ": file open error, ", why);
-}
-
-}  // namespace
 
 bool image_object_t::load(image2d_t&, const char*) { return false; }
 bool image_object_t::save(const image2d_t&, const char*) { return false; }

@@ -1,7 +1,9 @@
 // Image file objects: one load/save interface over the JPEG front end and
 // the BMP, PNG and TGA readers and writers. A caller picks the object by
 // the file's extension; after a load, rightrotatecount holds the quarter
-// turns to the right the file asks for (only JPEG files ask).
+// turns to the right the file asks for (only JPEG files ask). A load of
+// the objects the viewer shows pictures with (JPEG, mapped BMP, PNG, TGA)
+// that fails has told on standard error, once, the file's name and why.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +29,7 @@ class image_object_t {
 };
 
 // JPEG with the EXIF orientation; saves at quality 95 with the markers of
-// the last load. A file it cannot open or show is told of on standard
-// error, once: its name and why.
+// the last load.
 class image_jpeg1_t : public image_object_t {
  public:
   jpegdata_t data;
