@@ -82,6 +82,10 @@ bool load_jpeg_head(jpeg_bytes_t& out, const char* path);
 // forget_jpeg_error() ("" when none): what a program can tell its user of
 // a photo it cannot read.
 const std::string& last_jpeg_error();
+// Whether the decoder wrote that error on standard error itself, after
+// the file's name; not for a colour layout it refuses without a line
+// (CMYK), which a program showing the photo tells of.
+bool last_jpeg_error_told();
 void forget_jpeg_error();
 
 class jpeginfo_t {

@@ -221,7 +221,8 @@ static bool read_frame(decoder_t& d, jpegdata_t& data, jpeginfo_t& info, const d
   info.height = d.cinfo.image_height;
   row = detail::find_row(d.cinfo.num_components, d.cinfo.out_color_space);
   if (!row) {  // CMYK, YCCK and other layouts: refused without a line
-    detail::note_jpeg_error("its colours are stored as CMYK or in another form that is not read");
+    detail::note_jpeg_error("its colours are stored as CMYK or in another form that is not read",
+                            false);
     (*d.cinfo.src->term_source)(&d.cinfo);
     jpeg_destroy_decompress(&d.cinfo);
     return false;

@@ -38,10 +38,14 @@ void my_error_exit(j_common_ptr cinfo) {
 namespace {
 
 thread_local std::string t_last_error;
+thread_local bool t_told = false;
 
 }  // namespace
 
-void note_jpeg_error(const char* text) { t_last_error = text ? text : ""; }
+void note_jpeg_error(const char* text, bool told) {
+  t_last_error = text ? text : "";
+  t_told = told;
+}
 
 const char* nameof(const jpegdata_t* data) { return data && data->name ? data->name : ""; }
 
@@ -75,6 +79,11 @@ const desc_row_t* find_row(int components, J_COLOR_SPACE space) {
 
 const std::string& last_jpeg_error() { return detail::t_last_error; }
 
-void forget_jpeg_error() { detail::t_last_error.clear(); }
+bool last_jpeg_error_told() { return detail::t_told; }
+
+void forget_jpeg_error() {
+  detail::t_last_error.clear();
+  detail::t_told = false;
+}
 
 }  // namespace libgr

@@ -52,8 +52,7 @@ std::vector<files_t> importable_files(const std::vector<files_t>& files);
 
 // The lines with which copyfiles would refuse to import files of from into
 // the album to, one per refused file (a name that stands in the album with
-// other bytes, a movie that would convert into another's levels); empty
-// when the import goes through. Checked before the album's texts are
+// other bytes); empty when the import goes through. Checked before the album's texts are
 // written, since adding to an existing album must never replace its files.
 std::vector<std::string> import_refusals(const std::string& from, const std::vector<files_t>& files,
                                          const path_t& to);

@@ -8,12 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <list>
-#include <map>
 
 #include "album/engine/collectionedit.h"
-#include "album/engine/ffmpeg.h"
 #include "album/engine/layout.h"
+#include "album/engine/nameclash.h"
 #include "album/engine/safefile.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
@@ -34,24 +32,22 @@ void emit_progress(sigc::signal<void, double>& progress, std::size_t k, std::siz
   progress.emit(static_cast<double>(k + 1) / static_cast<double>(n));
 }
 
-enum class import_step_t { copy, skip, text_name, not_regular };
+enum class import_step_t { copy, skip, text_name, not_regular, left_out };
+
+struct planned_t {
+  import_step_t step;
+  std::string holder;  // left_out: the file that holds its pages and levels
+};
 
 // What the import does with each file, decided before anything is copied.
-// A file whose name stands in the album with other bytes, or a movie whose
-// levels would be another movie's (levels, stills and comments are keyed
-// by the name without extension), is refused with one line in refusals.
-std::vector<import_step_t> plan_import(const std::string& from, const std::vector<files_t>& files,
-                                       const path_t& path, std::vector<std::string>& refusals) {
-  std::string original;
-  path.make(original, original_dir);
-  std::map<std::string, std::string> movie_of;  // converted name -> movie
-  std::list<std::string> present;
-  getregularfiles(present, original);
-  for (const std::string& name : present) {
-    if (is_movie_name(name)) movie_of.emplace(replace_extension(name, ".mp4"), name);
-  }
-
-  std::vector<import_step_t> steps;
+// A file whose name stands in the album with other bytes is refused with
+// one line in refusals. A file whose pages or levels would be those of a
+// file in the album, or of one before it in files, is left out.
+std::vector<planned_t> plan_import(const std::string& from, const std::vector<files_t>& files,
+                                   const path_t& path, std::vector<std::string>& refusals) {
+  page_names_t held;
+  left_out_files(path, &held);
+  std::vector<planned_t> steps;
   for (const files_t& file : files) {
     const std::string& name = file.name;
     const std::string source = from + "/" + name;
@@ -59,30 +55,29 @@ std::vector<import_step_t> plan_import(const std::string& from, const std::vecto
     std::string target;
     path.make(target, media ? original_dir : txt_dir, name);
     if (is_reserved_import_name(name)) {
-      steps.push_back(import_step_t::text_name);
+      steps.push_back({import_step_t::text_name, ""});
       continue;
     }
     // A FIFO or device under a camera file's name has no bytes to import.
     if (is_not_regular(source)) {
-      steps.push_back(import_step_t::not_regular);
+      steps.push_back({import_step_t::not_regular, ""});
       continue;
     }
-    if (is_movie_name(name)) {
-      const auto seen = movie_of.emplace(replace_extension(name, ".mp4"), name);
-      if (!seen.second && seen.first->second != name)
-        refusals.push_back(source + ": converts into the same movie as " + seen.first->second +
-                           ", not imported.");
+    std::string holder = held.claim(name);
+    if (!holder.empty()) {
+      steps.push_back({import_step_t::left_out, std::move(holder)});
+      continue;
     }
     // Importing from the album's own "original": the file is there already.
     if (same_inode(source, target)) {
-      steps.push_back(import_step_t::skip);
+      steps.push_back({import_step_t::skip, ""});
     } else if (!entry_exists(target)) {
-      steps.push_back(import_step_t::copy);
+      steps.push_back({import_step_t::copy, ""});
     } else if (same_bytes(source, target)) {
-      steps.push_back(import_step_t::skip);  // the same file imported again
+      steps.push_back({import_step_t::skip, ""});  // the same file imported again
     } else {
       refusals.push_back(target + ": a different file of this name is in the album, not replaced.");
-      steps.push_back(import_step_t::skip);
+      steps.push_back({import_step_t::skip, ""});
     }
   }
   return steps;
@@ -136,7 +131,7 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
   path.make(original, original_dir);
   mkdir(original.c_str(), 0755);
   std::vector<std::string> refusals;
-  const std::vector<import_step_t> steps = plan_import(from, files, path, refusals);
+  const std::vector<planned_t> steps = plan_import(from, files, path, refusals);
   if (!refusals.empty()) {
     libutils::error();
     for (const std::string& line : refusals) log << line << std::endl;
@@ -147,12 +142,16 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
     const std::string& name = files[k].name;
     if (plimlib::g_option.debug) std::cout << name << std::endl;
     const std::string source = from + "/" + name;
-    if (steps[k] == import_step_t::text_name) {
+    const import_step_t step = steps[k].step;
+    if (step == import_step_t::text_name) {
       libutils::fail(source, ": name of an album text file, not copied.");
-    } else if (steps[k] == import_step_t::not_regular) {
+    } else if (step == import_step_t::not_regular) {
       libutils::error();
       failed.add(name, std::string(why_unreadable(source, 0)) + ", not copied.");
-    } else if (steps[k] == import_step_t::copy) {
+    } else if (step == import_step_t::left_out) {
+      libutils::error();
+      failed.add(name, "not imported: " + as_sentence(clash_reason(name, steps[k].holder)));
+    } else if (step == import_step_t::copy) {
       std::string target;
       path.make(target, is_media_name(name) ? original_dir : txt_dir, name);
       bool source_failed = false;

@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "album/engine/collectionedit.h"
 #include "album/engine/html.h"
 #include "album/engine/layout.h"
+#include "album/engine/nameclash.h"
 #include "album/engine/photolevels.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
+#include "utility/failure.h"
 #include "utility/futil.h"
 
 namespace tavolin {
@@ -55,6 +58,25 @@ std::set<std::string> kept_photos(const std::vector<files_t>& files, const path_
   return kept;
 }
 
+// files without those whose pages and levels another file of the album
+// holds: each goes to failed, and keeps what it has.
+std::vector<files_t> without_left_out(const std::vector<files_t>& files, const path_t& path,
+                                      failed_files_t& failed) {
+  const std::map<std::string, std::string> left = left_out_files(path);
+  std::vector<files_t> own;
+  for (const files_t& file : files) {
+    const auto holder = left.find(file.name);
+    if (holder == left.end()) {
+      own.push_back(file);
+      continue;
+    }
+    libutils::error();
+    failed.add(file.name, "no levels or pages of its own: " +
+                              as_sentence(clash_reason(file.name, holder->second)));
+  }
+  return own;
+}
+
 }  // namespace
 
 bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& files,
@@ -90,8 +112,9 @@ bool updatealbum(const path_t& path, const std::vector<files_t>& files, sigc::si
                  sigc::signal<void, double>& zoom_pages, std::ostream& log) {
   if (!has_album_dir(path, log)) return false;
   failed_files_t failed;
+  const std::vector<files_t> own = without_left_out(files, path, failed);
   const bool shrunk =
-      shrinkupdate(path, files, shrinking, log, &failed) || step_failed(log, "shrinkupdate");
+      shrinkupdate(path, own, shrinking, log, &failed) || step_failed(log, "shrinkupdate");
   const bool written = write_pages(path, pages, zoom_pages, log);
   return tell_failed(failed, log) && shrunk && written;
 }

@@ -18,8 +18,10 @@ namespace tavolin {
 // pages. A copy that cannot be written (a full disk) or a refused name ends
 // it with false and its lines on log. A file that costs only itself (a
 // name in from that is not a regular file, a camera file that cannot be
-// read, a photo that cannot be decoded, a movie that cannot be converted)
-// leaves the others to be made: the pages are written (listing the files
+// read, a photo that cannot be decoded, a movie that cannot be converted,
+// a file whose zoom pages or movie levels would be those of a file in the
+// album or of one before it in files, which is not copied) leaves the
+// others to be made: the pages are written (listing the files
 // in "original" without levels by their camera file), and the result is
 // false. After the steps' lines, log gets one line per such file: its
 // name and why, in words the user can act on.
@@ -30,7 +32,9 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
 
 // Remakes the missing levels of files (all levels of a file with a
 // rotation) and rewrites the pages, as makealbumwithrotate does after its
-// copy, with the same lines on log. copying is not used.
+// copy, with the same lines on log. A file whose zoom pages or movie levels
+// another file of the album holds (nameclash.h) gets none made and is told
+// of as a failed one. copying is not used.
 bool updatealbum(const path_t& path, const std::vector<files_t>& files,
                  sigc::signal<void, double>& copying, sigc::signal<void, double>& shrinking,
                  sigc::signal<void, double>& pages, sigc::signal<void, double>& zoom_pages,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "album/engine/exif.h"
 #include "album/engine/ffmpeg.h"
 #include "album/engine/html.h"
+#include "album/engine/nameclash.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
 #include "image/loader_jpeg.h"
@@ -58,7 +60,8 @@ struct album_pages_t {
 
   // A photo of "original" without a thumbnail has no level (its camera
   // file cannot be read), nor has a movie whose levels were not all made
-  // (it could not be converted): each is listed by its file alone.
+  // (it could not be converted), nor a file whose pages and levels another
+  // holds: each is listed by its file alone.
   bool unleveled(const std::string& name) const {
     if (is_photo_name(name)) return with_thumb.count(name) == 0;
     return unmade_movies.count(name) != 0;
@@ -85,9 +88,15 @@ void album_pages_t::load() {
   path.make(dir, thumb_dir);
   if (!getregularfiles(thumbs, dir) && plimlib::g_option.debug)
     log << dir << ": getfiles fail." << std::endl;
+  // A file whose pages and levels another holds is listed by its camera
+  // file alone.
+  const std::map<std::string, std::string> left = left_out_files(path);
+  thumbs.remove_if([&left](const std::string& name) { return left.count(name) != 0; });
   for (const std::string& name : originals) {
     movie_info_t movie;
-    if (is_movie_name(name)) {
+    if (is_movie_name(name) && left.count(name) != 0) {
+      unmade_movies.insert(name);
+    } else if (is_movie_name(name)) {
       movie.level =
           getffshrinklevel(path, original_dir, name, movie.size, movie.duration, movie.stream);
       if (!movie_is_made(path, name, movie.level)) unmade_movies.insert(name);

@@ -37,20 +37,21 @@ std::vector<std::string> size_level_dirs(unsigned long level);
 // (anything else), with its times, each by way of a temporary name. A file
 // that already is its target or holds the same bytes, a non-media file
 // named like one of the album's own text files, or a name that is not a
-// regular file (a FIFO, device or socket; one line on log), is skipped
-// with its progress still emitted. Emits (k + 1) / n after each. Nothing
-// is copied when a name stands in the album with other bytes, or when two
-// movies would convert into one movie level: one line per such file goes
-// to log.
+// regular file (a FIFO, device or socket; one line on log), or a file
+// whose zoom pages or movie levels would be those of a file in the album
+// or of one before it (nameclash.h; one line on log), is skipped with its
+// progress still emitted. Emits (k + 1) / n after each. Nothing is copied
+// when a name stands in the album with other bytes: one line per such file
+// goes to log.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress, std::ostream& log);
 // The same with the refusals on standard error.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress);
 // The same with each file that is not copied in failed, and not on log: a
-// name that is not a regular file, and a camera file that cannot be read,
-// which cost only themselves. False when the copying ended: a refusal
-// above (nothing copied), or a copy that cannot be written (a full disk).
+// name that is not a regular file, a file left out for another's names,
+// and a camera file that cannot be read, which cost only themselves. False when the copying ended:
+// a refusal above (nothing copied), or a copy that cannot be written (a full disk).
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress, std::ostream& log, failed_files_t& failed);
 

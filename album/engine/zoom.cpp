@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "album/engine/comment.h"
@@ -11,6 +12,7 @@
 #include "album/engine/ffmpeg.h"
 #include "album/engine/global.h"
 #include "album/engine/html.h"
+#include "album/engine/nameclash.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
 #include "utility/futil.h"
@@ -166,10 +168,12 @@ bool makehtmlzoom(const path_t& path, sigc::signal<void, double>& progress, std:
   const double n = static_cast<double>(names.size());
   unsigned long k = 0;
   // A photo whose page cannot be written (a name too long for one more
-  // ending) costs only its own pages.
+  // ending) costs only its own pages. One whose pages another photo holds
+  // gets none.
+  const std::map<std::string, std::string> left = left_out_files(path);
   bool written = true;
   for (const std::string& name : names) {
-    if (!photo_pages(path, album, name, log)) written = false;
+    if (left.count(name) == 0 && !photo_pages(path, album, name, log)) written = false;
     progress.emit(++k / n);
   }
   return written;
@@ -181,8 +185,10 @@ bool makehtmlffzoom(const path_t& path, sigc::signal<void, double>& progress, st
   if (!start(path, original_dir, names, album)) return true;
   const double n = static_cast<double>(names.size());
   unsigned long k = 0;
+  const std::map<std::string, std::string> left = left_out_files(path);
   for (const std::string& name : names) {
-    if (is_movie_name(name) && !movie_pages(path, album, name, log)) return false;
+    if (is_movie_name(name) && left.count(name) == 0 && !movie_pages(path, album, name, log))
+      return false;
     progress.emit(++k / n);
   }
   return true;

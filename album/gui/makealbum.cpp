@@ -176,8 +176,10 @@ bool MakeAlbumDialog::scan() {
       }
     } else if (is_movie_name(*it)) {
       if (!temp.init(m_program_file)) return false;
+      // Named by its row: movies of one name without extension each get
+      // their own picture (an older one would count as up to date).
       std::string thumb;
-      temp.make(thumb, replace_extension(*it, ".jpg"));
+      temp.make(thumb, std::to_string(i) + ".jpg");
       libgr::direction2ul_t size;
       std::string duration, stream;
       ffidentify(path, size, duration, stream);

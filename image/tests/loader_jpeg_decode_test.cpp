@@ -86,6 +86,9 @@ TEST(JpegDecode, CmykFileIsRefusedSilently) {
   EXPECT_FALSE(decode(info, image, data, err));
   EXPECT_EQ(err, "");
   EXPECT_TRUE(image.pixels.empty());
+  // Why is kept for the program to tell, which it must: nothing was said.
+  EXPECT_NE(libgr::last_jpeg_error().find("CMYK"), std::string::npos);
+  EXPECT_FALSE(libgr::last_jpeg_error_told());
 
   // The layout is judged before the size: a huge CMYK frame is refused
   // without a word too.
@@ -143,8 +146,10 @@ TEST(JpegDecode, BrokenHeadersFailWithTheStopLine) {
     libgr::jpeginfo_t info;
     libgr::image2d_t image;
     std::string err;
+    libgr::forget_jpeg_error();
     EXPECT_FALSE(decode(info, image, data, err));
     EXPECT_EQ(err.find("broken.jpg: error detected.\n"), 0u) << err;
+    EXPECT_TRUE(libgr::last_jpeg_error_told());
     EXPECT_NE(err.find("\nbroken.jpg: jpeg decompress fail, stop.\n"), std::string::npos) << err;
     EXPECT_TRUE(info.markers.empty());
 

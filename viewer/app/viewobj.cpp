@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "image/imageutil.h"
+#include "utility/failure.h"
 #include "utility/futil.h"
 #include "utility/option.h"
 #include "viewer/graphics/error.h"
@@ -20,6 +21,11 @@ namespace {
 // The tile side never exceeds this, whatever larger textures GL allows:
 // a large photograph becomes a grid of small textures.
 constexpr unsigned long kMaxTile = 256;
+
+// The line for a picture its reader read but that cannot be drawn.
+bool not_shown(const std::string& path, const char* why) {
+  return libutils::fail(path, ": cannot be shown, ", why, ".");
+}
 
 template <class T>
 libgr::image_object_t* need(libutils::ptr_t<libgr::image_object_t>& slot) {
@@ -63,10 +69,11 @@ bool ViewObject::setImage(const char* path, const char*) {
   } else if (libutils::extcasecmp(m_path, ".tga") == 0) {
     loader = need<libgr::image_tga_t>(m_tgaimgobj);
   } else {
-    return false;
+    return not_shown(m_path, "its name ends in none of .jpg, .jpeg, .bmp, .png and .tga");
   }
 
-  // Loaded into a fresh image: a failed load leaves the object as it was.
+  // Loaded into a fresh image: a failed load leaves the object as it was;
+  // the reader has told why.
   libgr::image2d_t image;
   image.store = nullptr;
   if (!loader->load(image, m_path.c_str())) return false;
@@ -79,15 +86,17 @@ bool ViewObject::setImage(const char* path, const char*) {
   if (limit > kMaxTile) limit = kMaxTile;
 
   // GL keeps no palette textures and cannot take 1-, 2- or 4-bit grey
-  // rows as they are stored.
+  // rows as they are stored. Each step that fails from here says what
+  // failed, without the file's name.
+  const char* const unready = "its pixels could not be made ready to draw";
   if (image.desc.format == libgr::IMAGE_FORMAT_INDEX) {
-    if (!libgr::index2rgb(image, image)) return false;
+    if (!libgr::index2rgb(image, image)) return not_shown(m_path, unready);
   } else if (image.desc.format == libgr::IMAGE_FORMAT_GRAYSCALE &&
              image.desc.type == libgr::IMAGE_TYPE_UINT) {
     if (image.desc.bits == libgr::IMAGE_BITS_1) {
-      if (!libgr::grayscale(image, image)) return false;
+      if (!libgr::grayscale(image, image)) return not_shown(m_path, unready);
     } else if (image.desc.bits == libgr::IMAGE_BITS_2 || image.desc.bits == libgr::IMAGE_BITS_4) {
-      if (!libgr::grayscale_to_8bit(image, image)) return false;
+      if (!libgr::grayscale_to_8bit(image, image)) return not_shown(m_path, unready);
     }
   }
 
@@ -95,7 +104,7 @@ bool ViewObject::setImage(const char* path, const char*) {
   libgr::grPrintError("before rectangle_to_squares");
   const bool tiled = rectangle_to_squares(tiles, image, limit, true);
   libgr::grPrintError("rectangle-to-squares");
-  if (!tiled) return false;
+  if (!tiled) return not_shown(m_path, unready);
   if (g_option.debug) std::cerr << "rectangle_to_square() complete." << std::endl;
 
   free_texture();

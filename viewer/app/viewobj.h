@@ -30,7 +30,8 @@ class ViewObject : public libgr::grObject3D {
   // .png, .tga, any case), turns palette and 1-, 2-, 4-bit grey images
   // into uploadable ones and tiles them. No GL upload yet, but the GL
   // context must be current (the tile side asks for GL_MAX_TEXTURE_SIZE).
-  // directory is not used.
+  // False for a picture that cannot be shown, once its name and why are on
+  // standard error. directory is not used.
   bool setImage(const char* path, const char* directory);
   // Uploads the textures once.
   void load_texture();

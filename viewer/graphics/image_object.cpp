@@ -1,9 +1,13 @@
 #include "viewer/graphics/image_object.h"
 
+#include <cerrno>
+
 #include "image/exif.h"
 #include "image/imageutil.h"
+#include "utility/failure.h"
 #include "viewer/graphics/loader_png.h"
 #include "viewer/graphics/loader_tga.h"
+#include "viewer/graphics/read_failure.h"
 
 namespace libgr {
 
@@ -14,8 +18,15 @@ image_object_t::~image_object_t() {}
 bool image_jpeg1_t::load(image2d_t& image, const char* path) {
   // A turn left from an earlier file must not turn this one.
   rightrotatecount = 0;
-  if (!data.load(path, nullptr)) return false;
-  if (!info.decompress(image, data, 0, false, white3ub)) return false;
+  if (!data.load(path, nullptr)) return open_failed(path, errno);
+  forget_jpeg_error();
+  if (!info.decompress(image, data, 0, false, white3ub)) {
+    // The decoder names the file and why itself, but for a colour layout
+    // it refuses without a word.
+    if (!last_jpeg_error_told() && !last_jpeg_error().empty())
+      libutils::fail(path, ": cannot be shown, ", last_jpeg_error(), ".");
+    return false;
+  }
   jpeg_bytes_t app1 = info.get_marker(jpeginfo_t::MARKER_APP1);
   if (!app1.empty()) {
     app1_marker_t exif;

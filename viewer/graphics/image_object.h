@@ -1,7 +1,9 @@
 // Image file objects: one load/save interface over the JPEG front end and
 // the BMP, PNG and TGA readers and writers. A caller picks the object by
 // the file's extension; after a load, rightrotatecount holds the quarter
-// turns to the right the file asks for (only JPEG files ask).
+// turns to the right the file asks for (only JPEG files ask). A load of
+// the objects the viewer shows pictures with (JPEG, mapped BMP, PNG, TGA)
+// that fails has told on standard error, once, the file's name and why.
 #pragma once
 
 #include <cstdint>

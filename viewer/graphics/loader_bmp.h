@@ -51,7 +51,9 @@ class bmpimage2_t {
   const char* name = nullptr;  // for messages; not owned
 
   // Maps the file; false when it cannot be mapped or fails the header
-  // checks of load(bytes).
+  // checks of load(bytes). Each false of this reader and its convert()
+  // comes after a line on standard error that names the file (name) and
+  // says why.
   bool load(const char* path, libutils::android_app* app = nullptr);
   // Windows onto bytes: false unless they begin with "BM", hold both
   // headers, the information header is at least 40 bytes and the pixel

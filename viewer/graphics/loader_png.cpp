@@ -14,6 +14,7 @@
 #include "utility/byteorder.h"
 #include "utility/futil.h"
 #include "viewer/graphics/pngutil.h"
+#include "viewer/graphics/read_failure.h"
 
 namespace libgr {
 
@@ -91,6 +92,20 @@ bool depth_of(e_image_bits_t bits, int& depth) {
   }
 }
 
+const char* const no_memory = "there is not enough memory";
+
+// libpng's error, kept for the line that names the file: libpng's own
+// would not name it.
+struct read_error_t {
+  char text[256] = "";
+};
+
+[[noreturn]] void keep_error(png_structp png, png_const_charp message) {
+  read_error_t* error = static_cast<read_error_t*>(png_get_error_ptr(png));
+  std::snprintf(error->text, sizeof error->text, "%s", message ? message : "");
+  png_longjmp(png, 1);
+}
+
 uint64_t next_power_of_two(uint64_t n) {
   uint64_t p = 1;
   while (p < n) p <<= 1;
@@ -123,7 +138,7 @@ void read_body(png_structp png, png_infop info, image2d_t& image, const char* na
     int n = 0;
     if (!png_get_PLTE(png, info, &entries, &n)) n = 0;
     uint64_t size = next_power_of_two(uint64_t(n));
-    if (size && !image.palette.resize(size)) png_error(png, "out of memory");
+    if (size && !image.palette.resize(size)) png_error(png, no_memory);
     for (uint64_t i = 0; i < size; ++i) {
       bool present = i < uint64_t(n);
       image.palette.red[i] = present ? entries[i].red * 257 : 0;
@@ -134,11 +149,11 @@ void read_body(png_structp png, png_infop info, image2d_t& image, const char* na
   image.desc = image_desc_t(format, IMAGE_TYPE_UINT, bits);
   image.store = depth == 16 ? &big_endian_store : nullptr;
   image.compressed = false;
-  if (height == 0 || !check_image_size(name, width, height) || !image.allocate()) {
-    png_longjmp(png, 1);
-  }
+  if (height == 0) png_error(png, "it holds no pixels");
+  if (!check_image_size(name, width, height)) png_longjmp(png, 1);  // told
+  if (!image.allocate()) png_error(png, no_memory);
   rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-  if (!rows) png_longjmp(png, 1);
+  if (!rows) png_error(png, no_memory);
   for (png_uint_32 k = 0; k < height; ++k) rows[k] = image[height - 1 - k];
   png_read_image(png, rows);
 }
@@ -153,25 +168,30 @@ const png_byte unused_chunks[] = {'i', 'C', 'C', 'P', '\0', 's', 'P', 'L', 'T', 
 constexpr int unused_chunk_count = sizeof unused_chunks / 5;
 
 int read_png(std::istream& is, image2d_t& image, const char* name) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return PNG_NO_STRUCT;
+  read_error_t error;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, keep_error, nullptr);
+  if (!png) {
+    cannot_read(name, no_memory);
+    return PNG_NO_STRUCT;
+  }
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused_chunks, unused_chunk_count);
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
+    cannot_read(name, no_memory);
     return PNG_NO_INFO;
   }
   png_bytep* volatile rows = nullptr;
   if (setjmp(*png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
-    libutils::error();
-    std::cerr << "FAIL" << std::endl;
+    // Without a text the step that failed has told already.
+    if (error.text[0] != '\0') cannot_read(name, error.text);
     png_destroy_read_struct(&png, &info, nullptr);
     std::free(rows);
     return PNG_FAILED;
   }
   png_set_read_fn(png, &is, png_read);
-  png_set_sig_bytes(png, 4);
+  png_set_sig_bytes(png, png_signature_checked);
   read_body(png, info, image, name, rows);
   png_destroy_read_struct(&png, &info, nullptr);
   std::free(rows);
@@ -254,7 +274,9 @@ int write_png(std::FILE* fp, const image2d_t& image, int depth, int colour_type,
 
 bool loader_png(image2d_t& image, const char* path, libutils::android_app* app) {
   image.clear();
-  return check_png_version() && loadpng(path, image, app) == PNG_OK;
+  if (!check_png_version())
+    return cannot_read(path, "the PNG library is not the one built against");
+  return loadpng(path, image, app) == PNG_OK;
 }
 
 bool saver_png(const image2d_t& image, const char* path, libutils::android_app* app) {
@@ -268,11 +290,7 @@ int loadpng(const char* path, image2d_t& image, libutils::android_app*) {
 }
 
 int loadpng(std::istream& is, image2d_t& image, const char* name) {
-  unsigned char bytes[4];
-  is.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-  if (is.gcount() != sizeof bytes || png_sig_cmp(bytes, 0, sizeof bytes) != 0) {
-    return PNG_NOT_OPENED;
-  }
+  if (!read_png_signature(is, name)) return PNG_NOT_OPENED;
   return read_png(is, image, name);
 }
 

@@ -28,7 +28,9 @@ bool loader_png(image2d_t& image, const char* path, libutils::android_app* app =
 bool saver_png(const image2d_t& image, const char* path, libutils::android_app* app = nullptr);
 
 // GRAYSCALE, GRAYSCALE_ALPHA, RGB, RGBA or INDEX (with its palette, sized
-// to a power of two) of 1 to 16 bits; interlaced files are read whole.
+// to a power of two) of 1 to 16 bits; interlaced files are read whole. A
+// file not read gets one line on standard error that names it and says
+// why (libpng's own text for a broken file).
 int loadpng(const char* path, image2d_t& image, libutils::android_app* app = nullptr);
 // The same from a stream positioned at the signature; name is put in
 // front of messages and may be null.

@@ -2,12 +2,15 @@
 #include "viewer/graphics/loader_tga.h"
 
 #include <iostream>
+#include <string>
 
 #include "image/imageutil.h"
+#include "utility/failure.h"
 #include "utility/futil.h"
 #include "utility/refvector.h"
 #include "utility/regular_ifstream.h"
 #include "utility/regular_ofstream.h"
+#include "viewer/graphics/read_failure.h"
 
 namespace libgr {
 
@@ -20,6 +23,8 @@ constexpr size_t header_size = 18;
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 uint64_t pixel_bytes(unsigned depth) { return (depth + 7) / 8; }
+
+const char* const cut_short = "the file is cut short";
 
 bool read_bytes(std::istream& is, std::vector<unsigned char>& out, size_t n) {
   out.resize(n);
@@ -46,14 +51,15 @@ void map_entry(const unsigned char* p, unsigned bits, unsigned short& r, unsigne
 bool tgaimage_t::load(const char* path, libutils::android_app*) {
   libutils::regular_ifstream is(path);
   name = path;
-  return is && load(is);
+  if (!is) return libutils::fail(path, ": file open error, ", is.why());
+  return load(is);
 }
 
 bool tgaimage_t::load(std::istream& is) {
   pixels.clear();
   row_stride = 0;
   unsigned char h[header_size];
-  if (!is.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  if (!is.read(reinterpret_cast<char*>(h), sizeof h)) return cannot_read(name, cut_short);
   id_length = h[0];
   colormap_type = h[1];
   image_type = h[2];
@@ -67,37 +73,40 @@ bool tgaimage_t::load(std::istream& is) {
   pixel_depth = h[16];
   descriptor = h[17];
 
-  if (image_type != 1 && image_type != 2) return false;
-  if (colormap_type > 1 || (descriptor & right_to_left)) return false;
+  // Run-length coded files (types 9 to 11) among others.
+  if (image_type != 1 && image_type != 2)
+    return cannot_read(name, "TGA image type " + std::to_string(image_type) + " is not read");
+  if (colormap_type > 1)
+    return cannot_read(name, "colour map type " + std::to_string(colormap_type) + " is not read");
+  if (descriptor & right_to_left) return cannot_read(name, "right-to-left rows are not read");
   switch (pixel_depth) {
     case 8:
     case 15:
     case 16:
     case 24:
     case 32: break;
-    default: return false;
+    default: return cannot_read(name, std::to_string(pixel_depth) + " bits a pixel are not read");
   }
-  if (width == 0 || height == 0 || !check_image_size(name, width, height)) {
-    return false;
-  }
-  if (!read_bytes(is, id, id_length)) return false;
+  if (width == 0 || height == 0) return cannot_read(name, "it holds no pixels");
+  if (!check_image_size(name, width, height)) return false;  // told
+  if (!read_bytes(is, id, id_length)) return cannot_read(name, cut_short);
   size_t map_bytes = 0;
   if (colormap_type) {
     map_bytes = size_t(colormap_length) * pixel_bytes(colormap_entry_size);
   }
-  if (!read_bytes(is, colormap, map_bytes)) return false;
+  if (!read_bytes(is, colormap, map_bytes)) return cannot_read(name, cut_short);
 
   // The file's rows are not padded; memory rows are, to 4 bytes.
   const uint64_t file_row = uint64_t(width) * pixel_bytes(pixel_depth);
   const uint64_t stride = libutils::UpAlign<uint64_t>(file_row, 4);
-  if (!pixels.resize(stride * height)) return false;
+  if (!pixels.resize(stride * height)) return cannot_read(name, "there is not enough memory");
   const bool flip = descriptor & top_left;
   for (uint64_t k = 0; k < height; ++k) {
     uint64_t r = flip ? height - 1 - k : k;
     if (!is.read(reinterpret_cast<char*>(pixels.begin() + r * stride),
                  static_cast<std::streamsize>(file_row))) {
       pixels.clear();
-      return false;
+      return cannot_read(name, cut_short);
     }
   }
   descriptor = static_cast<uint8_t>(descriptor & ~top_left);
@@ -155,7 +164,7 @@ bool tgaimage_t::save(std::ostream& os) {
 bool convert(image2d_t& image, const tgaimage_t& tga) {
   if ((tga.image_type != 1 && tga.image_type != 2) ||
       (tga.descriptor & (top_left | right_to_left))) {
-    return false;
+    return cannot_read(tga.name, "its header is of a form that is not read");
   }
   image_desc_t desc(IMAGE_FORMAT_GRAYSCALE, IMAGE_TYPE_UINT, IMAGE_BITS_8);
   palette_t palette;
@@ -166,7 +175,7 @@ bool convert(image2d_t& image, const tgaimage_t& tga) {
     if (tga.pixel_depth != 8 || !tga.colormap_type ||
         (entry != 15 && entry != 16 && entry != 24 && entry != 32) ||
         tga.colormap.size() < tga.colormap_length * pixel_bytes(entry) || !palette.resize(256)) {
-      return false;
+      return cannot_read(tga.name, "its colour map is missing or of a form that is not read");
     }
     for (unsigned i = 0; i < 256; ++i) {
       unsigned short r = 0, g = 0, b = 0;
@@ -186,14 +195,16 @@ bool convert(image2d_t& image, const tgaimage_t& tga) {
       case 16: desc = image_desc_t(IMAGE_FORMAT_BGRA, IMAGE_TYPE_UINT, IMAGE_BITS_R5G5B5A1); break;
       case 24: desc.format = IMAGE_FORMAT_BGR; break;
       case 32: desc.format = IMAGE_FORMAT_BGRA; break;
-      default: return false;
+      default:
+        return cannot_read(tga.name,
+                           std::to_string(tga.pixel_depth) + " bits a pixel are not read");
     }
   }
   const uint64_t file_row = uint64_t(tga.width) * pixel_bytes(tga.pixel_depth);
   if (tga.width == 0 || tga.height == 0 ||
       tga.row_stride != libutils::UpAlign<uint64_t>(file_row, 4) ||
       tga.pixels.size() < tga.row_stride * tga.height) {
-    return false;
+    return cannot_read(tga.name, "its rows do not match its header");
   }
   image.desc = desc;
   image.store = nullptr;  // rows padded to 4 bytes

@@ -38,7 +38,8 @@ class tgaimage_t {
   // False for a file that cannot be opened or ends early, an image type
   // other than 1 or 2 (run-length coded files among them), right-to-left
   // rows, a depth other than 8, 15, 16, 24 or 32, a size of 0 or above
-  // image_pixel_limit.
+  // image_pixel_limit; each with a line on standard error that names the
+  // file (name) and says why.
   bool load(const char* path, libutils::android_app* app = nullptr);
   bool load(std::istream& is);
   // Header, ID, colour map and unpadded rows, bottom row first.
@@ -48,7 +49,7 @@ class tgaimage_t {
 
 // The image shares the rows: GRAYSCALE 8 bits, BGRA R5G5B5A1, BGR or BGRA
 // 8 bits for true colour; INDEX 8 bits with the colour map as palette for
-// a colour-mapped file. False for anything else.
+// a colour-mapped file. False for anything else, with a line as load's.
 bool convert(image2d_t& image, const tgaimage_t& tga);
 // A true-colour TGA of BGRA, BGR, GRAYSCALE 8 bits or BGRA R5G5B5A1 (RGB
 // and RGBA 8 bits turned into BGR order first), sharing the image's rows

@@ -64,8 +64,11 @@ int newalbum_cmd(int argc, char** argv) {
   if (!make_album_dir(to, argv[first + 3], argv[first + 4], argv[first + 5], false, std::cerr))
     return 1;
   sigc::signal<void, double> s[4];
-  if (!makealbumwithrotate(from, files, to, s[0], s[1], s[2], s[3], std::cerr)) return 1;
-  return makehtmlbook(collection, std::cerr) ? 0 : 1;
+  // An album that lost some of its files is listed all the same, as the
+  // hub lists it.
+  const bool made = makealbumwithrotate(from, files, to, s[0], s[1], s[2], s[3], std::cerr);
+  const bool paged = makehtmlbook(collection, std::cerr);
+  return made && paged ? 0 : 1;
 }
 
 int rename_cmd(int argc, char** argv) {

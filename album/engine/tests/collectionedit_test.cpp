@@ -49,6 +49,7 @@ TEST(NewAlbumChecks, EachCheckFailsInTurnWithItsMessage) {
 
 // The hub's checks are the import's own plan: every text the import would
 // not copy is dropped, every file it would refuse is refused beforehand.
+// Two movies of one name are no refusal: the later one costs only itself.
 TEST(NewAlbumImport, ReservedNamesAreDroppedAndDifferingCameraFilesAreClashes) {
   const std::vector<files_t> files{files_t("a.jpg", 1),     files_t("HEAD.TXT", 0),
                                    files_t("last.txt", 0),  files_t("Secret.txt", 0),
@@ -87,9 +88,7 @@ TEST(NewAlbumImport, ReservedNamesAreDroppedAndDifferingCameraFilesAreClashes) {
                 album + "/original/long.jpg: a different file of this name is in the album, "
                         "not replaced.",
                 album + "/txt/notes.txt: a different file of this name is in the album, "
-                        "not replaced.",
-                (dir / "card/clip.avi") + ": converts into the same movie as clip.mov, "
-                                          "not imported."}));
+                        "not replaced."}));
 }
 
 TEST(AlbumDirectory, IsMadeWithCommentsAndMarkerAndReusedWhenItExists) {

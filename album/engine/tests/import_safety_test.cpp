@@ -122,31 +122,6 @@ TEST_F(ImportSafety, ClashingNameLeavesAlbumAsItWasAndSameFileIsSkipped) {
               read_file(tmp / "card1/IMG_0001.JPG"));
 }
 
-TEST_F(ImportSafety, MoviesThatWouldShareTheirLevelsAreRefused) {
-  write_file(tmp / "card1/clip.mov", "first movie");
-  write_file(tmp / "card1/clip.avi", "second movie");
-  write_file(tmp / "card1/CLIP.JPG", "a photo");
-  sigc::signal<void, double> progress;
-  std::ostringstream refusals;
-  EXPECT_FALSE(tavolin::copyfiles(tmp / "card1", {{"clip.mov", 0}, {"clip.avi", 0}}, album,
-                                  progress, refusals));
-  EXPECT_EQ(refusals.str(), tmp /
-                                "card1/clip.avi: converts into the same movie as clip.mov, "
-                                "not imported.\n");
-  EXPECT_TRUE(hidden_in(album_dir() + "/original").empty());
-  EXPECT_FALSE(exists(album_dir() + "/original/clip.mov"));
-
-  // One of them already in the album clashes the same way; a photo of the
-  // same name does not.
-  ASSERT_TRUE(tavolin::copyfiles(tmp / "card1", {{"clip.mov", 0}, {"CLIP.JPG", 0}}, album, progress,
-                                 refusals));
-  refusals.str("");
-  EXPECT_FALSE(tavolin::copyfiles(tmp / "card1", {{"clip.avi", 0}}, album, progress, refusals));
-  EXPECT_NE(refusals.str().find("clip.avi: converts into the same movie as clip.mov"),
-            std::string::npos)
-      << refusals.str();
-}
-
 // Runs copy in a child whose files may not grow beyond limit bytes (as
 // on a full card or disk); returns the child's exit status.
 template <class Copy>

@@ -16,7 +16,8 @@ using enginetest::exists;
 TEST(NotRegularFile, AlbumtoolEndsNamingAFifoAndMakesTheAlbumOfTheRest) {
   enginetest::scratch_dir tmp;
   const std::string home = tmp / "home", card = tmp / "card", fifo = card + "/b.jpg";
-  for (const std::string& d : {home, card}) enginetest::make_dirs(d);
+  for (const std::string& d : {home, card, tmp / "txt"}) enginetest::make_dirs(d);
+  enginetest::write_file(tmp / "txt/head.txt", "Root\r\nRoot\r\n");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   ASSERT_TRUE(phototest::write_photo(card + "/a.jpg", 200, 150, 1));
   ASSERT_TRUE(phototest::write_photo(card + "/c.jpg", 200, 150, 2));
@@ -37,6 +38,8 @@ TEST(NotRegularFile, AlbumtoolEndsNamingAFifoAndMakesTheAlbumOfTheRest) {
   const std::string index = enginetest::read_file(album + "/index.html");
   EXPECT_NE(index.find("c.jpg"), std::string::npos);
   EXPECT_EQ(index.find("b.jpg"), std::string::npos);
+  // The album is listed all the same.
+  EXPECT_NE(enginetest::read_file(tmp / "index.html").find("al/index.html"), std::string::npos);
 
   // A FIFO in place of a level: the pages, which ask ahead for every
   // level's head, still end and name it.

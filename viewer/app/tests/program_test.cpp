@@ -1,7 +1,9 @@
 // The real plimzev3 under the test display: its window, title and
-// background, the keys that end it and the window manager's close.
+// background, the keys that end it and the window manager's close, and
+// what it says of a picture it cannot show.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "display_support.h"
@@ -171,6 +174,68 @@ TEST_F(Program, WindowSizeAndPlaceFromTheOptions) {
     const std::optional<int> status = viewer.wait(30.0);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << viewer.error_text();
+  }
+}
+
+// Pictures of every reader it cannot show, for bad bytes, a format it
+// does not read, a name that is no file or is gone: each named once on
+// standard error with why, and the photo after them shown.
+TEST_F(Program, PicturesItCannotShowAreNamedOnceWithWhy) {
+  const std::string cmyk = m_photos + "/b.jpg", fifo = m_photos + "/c.jpg",
+                    text_bmp = m_photos + "/e.bmp", rle_tga = m_photos + "/f.tga",
+                    jpeg_png = m_photos + "/g.png", broken_png = m_photos + "/h.png",
+                    gone = m_photos + "/i.jpg", shown = m_photos + "/j.jpg";
+  ASSERT_TRUE(
+      viewertest::capture({"convert", "-size", "40x30", "xc:red", "-colorspace", "CMYK", cmyk}));
+  ASSERT_TRUE(viewertest::capture({"convert", "-size", "40x30", "xc:blue", shown}));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(utiltest::write_file(text_bmp, "not a picture\n"));
+  // A run-length coded true-colour header, the rest of the file cut off.
+  std::string tga(18, '\0');
+  tga[2] = 10;
+  tga[12] = tga[14] = 4;
+  tga[16] = 24;
+  ASSERT_TRUE(utiltest::write_file(rle_tga, tga));
+  fs::copy_file(shown, jpeg_png);
+  // A PNG whose header chunk fails its check sum.
+  ASSERT_TRUE(viewertest::capture({"convert", "-size", "40x30", "xc:green", broken_png}));
+  std::string png = utiltest::read_file(broken_png);
+  constexpr std::size_t header_sum = 8 + 8 + 13;  // signature, chunk head, IHDR data
+  ASSERT_GT(png.size(), header_sum);
+  png[header_sum] = static_cast<char>(png[header_sum] ^ 0xFF);
+  ASSERT_TRUE(utiltest::write_file(broken_png, png));
+
+  const std::vector<std::pair<std::string, std::string>> told{
+      {cmyk,
+       "cannot be shown, its colours are stored as CMYK or in another form that is not "
+       "read."},
+      {fifo, "file open error, not a regular file"},
+      {text_bmp, "cannot be read, not a BMP file."},
+      {rle_tga, "cannot be read, TGA image type 10 is not read."},
+      {jpeg_png, "cannot be read, not a PNG file."},
+      {broken_png, "cannot be read, IHDR: CRC error."},
+      {gone, "image file not found."},
+  };
+  std::vector<std::string> args;
+  for (const auto& picture : told) args.push_back(picture.first);
+  args.push_back(shown);
+  Viewer viewer("plimzev3", args);
+  const window_t w = m_x.find(viewer.pid(), 60);
+  ASSERT_NE(w, 0u) << viewer.error_text();
+  const std::string title = shown + " (8/8) - " + m_lines[0];
+  EXPECT_EQ(m_x.wait_title(w, title, 30), title);
+  key_ends_it(viewer, w, "q");
+  const std::string err = viewer.error_text();
+  const auto lines_naming = [&err](const std::string& name) {
+    std::size_t n = 0;
+    for (std::size_t at = err.find(name + ": "); at != std::string::npos;
+         at = err.find(name + ": ", at + 1))
+      ++n;
+    return n;
+  };
+  for (const auto& [name, why] : told) {
+    EXPECT_NE(err.find(name + ": " + why + "\n"), std::string::npos) << err;
+    EXPECT_EQ(lines_naming(name), 1u) << err;
   }
 }
 

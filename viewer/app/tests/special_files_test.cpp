@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "image/loader_jpeg2.h"
 #include "utility/option.h"
@@ -27,23 +28,27 @@ TEST(NamesThatAreNoRegularFile, LoadersOptionsAndSavedViewsRefuseThemAtOnce) {
   testsupport::watchdog guard(20);
 
   libgr::image2d_t image;
-  libgr::image_jpeg1_t jpeg;
-  EXPECT_FALSE(jpeg.load(image, (x + ".jpg").c_str()));
   libgr::jpegdata2_t exif_data;  // the EXIF reader's
   EXPECT_FALSE(exif_data.load((x + ".jpg").c_str()));
   libgr::image_bmp_t bmp_stream;
   EXPECT_FALSE(bmp_stream.load(image, (x + ".bmp").c_str()));
-  libgr::image_bmp2_t bmp_mapped;
-  EXPECT_FALSE(bmp_mapped.load(image, (x + ".bmp").c_str()));
   EXPECT_FALSE(libgr::BmpLoad(image, (x + ".bmp").c_str(), libgr::IMAGE_FORMAT_BGR));
+  // The readers pictures are shown with name the file and why, as for one
+  // they cannot open.
+  libgr::image_jpeg1_t jpeg;
+  libgr::image_bmp2_t bmp_mapped;
   libgr::image_tga_t tga;
-  EXPECT_FALSE(tga.load(image, (x + ".tga").c_str()));
-  // The PNG reader names the file and why, as for one it cannot open.
   libgr::image_png_t png;
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(png.load(image, (x + ".png").c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            x + ".png: file open error, not a regular file\n");
+  for (const auto& [reader, name] :
+       {std::pair<libgr::image_object_t*, std::string>{&jpeg, x + ".jpg"},
+        {&bmp_mapped, x + ".bmp"},
+        {&tga, x + ".tga"},
+        {&png, x + ".png"}}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader->load(image, name.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              name + ": file open error, not a regular file\n");
+  }
 
   // No saved view: the image is fitted instead.
   plimzev2::zevfile_t zev;

@@ -145,6 +145,7 @@ bool mapped_bytes(image2d_t& image, const bytes_t& bytes, bool* loaded = nullptr
   window.resize(bytes.size());
   if (!bytes.empty()) std::memcpy(window.begin(), bytes.data(), bytes.size());
   bmpimage2_t bmp;
+  bmp.name = "forged.bmp";
   bool ok = bmp.load(window);
   if (loaded) *loaded = ok;
   return ok && convert(image, bmp);
@@ -156,33 +157,47 @@ bool streamed_bytes(image2d_t& image, const bytes_t& bytes) {
   return bmp.load(is) && convert(image, bmp);
 }
 
+// The mapped reader, the viewer's, tells each refusal in one line naming
+// the file and why.
 TEST(BmpHeader, ForgedHeadersAreRefusedByEveryReader) {
-  std::vector<std::pair<const char*, bytes_t>> cases;
+  struct forged_t {
+    const char* label;
+    bytes_t bytes;
+    std::string why;
+  };
+  const std::string headers =
+      "cannot be read, its headers are broken or of a form that is not read.";
+  const std::string no_pixels = "cannot be read, it holds no pixels.";
+  std::vector<forged_t> cases;
   bytes_t not_bm = make_bmp(4, 4, 8);
   not_bm[0] = 'X';
-  cases.push_back({"not BM", not_bm});
-  cases.push_back({"width 0", make_bmp(0, 4, 24)});
-  cases.push_back({"negative width", make_bmp(-4, 4, 24)});
-  cases.push_back({"height 0", make_bmp(4, 0, 24)});
-  cases.push_back({"OS/2 header", make_bmp(4, 4, 24, 12)});
-  cases.push_back({"depth 7", make_bmp(4, 4, 7)});
+  cases.push_back({"not BM", not_bm, "cannot be read, not a BMP file."});
+  cases.push_back({"width 0", make_bmp(0, 4, 24), no_pixels});
+  cases.push_back({"negative width", make_bmp(-4, 4, 24), no_pixels});
+  cases.push_back({"height 0", make_bmp(4, 0, 24), no_pixels});
+  cases.push_back({"OS/2 header", make_bmp(4, 4, 24, 12), headers});
+  cases.push_back({"depth 7", make_bmp(4, 4, 7), "cannot be read, 7 bits a pixel are not read."});
+  cases.push_back(
+      {"compressed", make_bmp(4, 4, 8, 40, 0, 1), "cannot be read, its pixels are compressed."});
   bytes_t too_large = make_bmp(4, 4, 1);
   too_large[20] = 0x10;  // 1M pixels wide
   too_large[23] = 0x04;  // 1K pixels high
-  cases.push_back({"too large", too_large});
+  cases.push_back({"too large", too_large, "image too large, 1048580x1028 pixels."});
   bytes_t offset_inside = make_bmp(4, 4, 24);
   offset_inside[10] = 20;
-  cases.push_back({"pixels inside the headers", offset_inside});
+  cases.push_back({"pixels inside the headers", offset_inside, headers});
   bytes_t short_header = make_bmp(4, 4, 24);
   short_header.resize(40);
-  cases.push_back({"cut in the header", short_header});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
+  cases.push_back({"cut in the header", short_header, "cannot be read, the file is cut short."});
+  for (const forged_t& c : cases) {
+    SCOPED_TRACE(c.label);
     image2d_t image;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(mapped_bytes(image, c.second));
-    EXPECT_FALSE(streamed_bytes(image, c.second));
-    std::istringstream is(std::string(c.second.begin(), c.second.end()));
+    EXPECT_FALSE(mapped_bytes(image, c.bytes));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "forged.bmp: " + c.why + "\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(streamed_bytes(image, c.bytes));
+    std::istringstream is(std::string(c.bytes.begin(), c.bytes.end()));
     EXPECT_FALSE(BmpLoad(image, is, IMAGE_FORMAT_RGB));
     testing::internal::GetCapturedStderr();
   }
@@ -193,7 +208,10 @@ TEST(BmpHeader, RowsPastTheFileAreNeverRead) {
   b.resize(b.size() - 5);  // row 9 ends at byte 29, padded to 32
   image2d_t image;
   bool loaded = false;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(mapped_bytes(image, b, &loaded));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "forged.bmp: cannot be read, the file is cut short.\n");
   EXPECT_TRUE(loaded);  // the headers are sound; convert finds the rows short
   // The stream reader keeps what is there and zeroes the rest.
   ASSERT_TRUE(streamed_bytes(image, b));

@@ -15,6 +15,13 @@ namespace {
 
 using namespace libgr;
 
+// How many times text holds part.
+size_t times(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 bool has_alpha(const image2d_t& image) {
   return image.desc.format == IMAGE_FORMAT_RGBA ||
          image.desc.format == IMAGE_FORMAT_GRAYSCALE_ALPHA;
@@ -45,8 +52,14 @@ TEST(PngSuite, EveryBrokenFileIsRefused) {
   for (const std::string& name : grtest::data_files("pngsuite", ".png")) {
     if (name[0] != 'x') continue;
     SCOPED_TRACE(name);
+    const std::string path = grtest::data_file("pngsuite/" + name);
     image2d_t image;
-    EXPECT_FALSE(loader_png(image, grtest::data_file("pngsuite/" + name).c_str()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(loader_png(image, path.c_str()));
+    // Named once, with libpng's reason or the signature's.
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(times(err, path), 1u) << err;
+    EXPECT_NE(err.find(path + ": cannot be read, "), std::string::npos) << err;
     ++refused;
   }
   EXPECT_GE(refused, 14);
@@ -77,12 +90,13 @@ TEST(PngLoad, LayoutsOfTheFile) {
 TEST(PngLoad, RefusesWhatIsNoPng) {
   grtest::scratch_t scratch;
   image2d_t image;
-  // A JPEG named .png fails the signature test silently.
+  // A JPEG named .png fails the signature test, and says so.
   const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'};
   ASSERT_TRUE(grtest::write_file(scratch / "photo.png", grtest::bytes_t(jpeg, jpeg + sizeof jpeg)));
   testing::internal::CaptureStderr();
   EXPECT_EQ(loadpng((scratch / "photo.png").c_str(), image), PNG_NOT_OPENED);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            scratch / "photo.png" + ": cannot be read, not a PNG file.\n");
   // A missing file says so.
   testing::internal::CaptureStderr();
   EXPECT_FALSE(loader_png(image, (scratch / "missing.png").c_str()));
@@ -97,8 +111,9 @@ TEST(PngLoad, CutFileEndsInTheErrorPath) {
     std::istringstream is(std::string(whole.begin(), whole.begin() + keep));
     image2d_t image;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(loadpng(is, image), PNG_FAILED);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("FAIL"), std::string::npos);
+    EXPECT_EQ(loadpng(is, image, "cut.png"), PNG_FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cut.png: cannot be read, the file is cut short.\n");
   }
 }
 

@@ -1,6 +1,8 @@
 // The TGA reader and writer: the conformance images and the ftrvxmtrx set
 // against ImageMagick, forged headers and round trips.
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "image/imageutil.h"
 #include "viewer/graphics/image_object.h"
@@ -70,9 +72,12 @@ bytes_t make_tga(uint16_t width, uint16_t height, uint8_t depth, uint8_t type = 
   return b;
 }
 
+const char* const forged_name = "forged.tga";
+
 bool load_bytes(image2d_t& image, const bytes_t& bytes) {
   std::istringstream is(std::string(bytes.begin(), bytes.end()));
   tgaimage_t tga;
+  tga.name = forged_name;
   return tga.load(is) && convert(image, tga);
 }
 
@@ -103,30 +108,39 @@ TEST(TgaRead, TopLeftOriginIsTurned) {
   EXPECT_EQ(grtest::rgba16(a), grtest::rgba16(b));
 }
 
-TEST(TgaRead, ForgedHeadersAreRefused) {
-  std::vector<std::pair<const char*, bytes_t>> cases = {
-      {"type 3", make_tga(4, 4, 8, 3)},
-      {"type 10", make_tga(4, 4, 24, 10)},
-      {"right to left", make_tga(4, 4, 24, 2, 0x10)},
-      {"depth 12", make_tga(4, 4, 12)},
-      {"width 0", make_tga(0, 4, 24)},
-      {"colour map without map", make_tga(4, 4, 8, 1)},
-      {"header only", bytes_t(10, 0)},
+// Each refusal is one line naming the file and why.
+TEST(TgaRead, ForgedHeadersAreRefusedWithWhy) {
+  struct forged_t {
+    const char* label;
+    bytes_t bytes;
+    std::string why;
+  };
+  std::vector<forged_t> cases = {
+      {"type 3", make_tga(4, 4, 8, 3), "cannot be read, TGA image type 3 is not read."},
+      {"type 10", make_tga(4, 4, 24, 10), "cannot be read, TGA image type 10 is not read."},
+      {"right to left", make_tga(4, 4, 24, 2, 0x10),
+       "cannot be read, right-to-left rows are not read."},
+      {"depth 12", make_tga(4, 4, 12), "cannot be read, 12 bits a pixel are not read."},
+      {"width 0", make_tga(0, 4, 24), "cannot be read, it holds no pixels."},
+      {"colour map without map", make_tga(4, 4, 8, 1),
+       "cannot be read, its colour map is missing or of a form that is not read."},
+      {"header only", bytes_t(10, 0), "cannot be read, the file is cut short."},
   };
   bytes_t map_past_end = make_tga(2, 2, 8, 1);
   map_past_end[1] = 1;
   map_past_end[5] = 0xFF;  // 255 entries
   map_past_end[7] = 24;
-  cases.push_back({"colour map past the end", map_past_end});
+  cases.push_back(
+      {"colour map past the end", map_past_end, "cannot be read, the file is cut short."});
   bytes_t huge = make_tga(2, 2, 32);
   huge[12] = huge[13] = huge[14] = huge[15] = 0xFF;
-  cases.push_back({"too large", huge});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
+  cases.push_back({"too large", huge, "image too large, 65535x65535 pixels."});
+  for (const forged_t& c : cases) {
+    SCOPED_TRACE(c.label);
     image2d_t image;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(load_bytes(image, c.second));
-    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(load_bytes(image, c.bytes));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), forged_name + (": " + c.why + "\n"));
   }
 }
 
