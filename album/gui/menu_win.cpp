@@ -15,6 +15,7 @@
 #include "album/engine/global.h"
 #include "album/engine/layout.h"
 #include "album/engine/util.h"
+#include "album/gui/dead_accessibles.h"
 #include "album/gui/globaloption.h"
 #include "album/gui/outside_programs.h"
 #include "album/gui/present_again.h"
@@ -50,6 +51,7 @@ MenuWindow::MenuWindow(int argc, char** argv)
 
   share_toggle_images();
   no_style_animations();
+  release_dead_accessibles();
 
   const std::string catalog = plimlib::init_message(m_programdir.c_str(), m_programname.c_str());
   m_msgdir = catalog.empty() ? "" : libutils::dirname(catalog);
