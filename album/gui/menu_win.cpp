@@ -17,6 +17,7 @@
 #include "album/engine/util.h"
 #include "album/gui/dead_accessibles.h"
 #include "album/gui/globaloption.h"
+#include "album/gui/key_listeners.h"
 #include "album/gui/outside_programs.h"
 #include "album/gui/present_again.h"
 #include "album/gui/row_table.h"
@@ -52,6 +53,7 @@ MenuWindow::MenuWindow(int argc, char** argv)
   share_toggle_images();
   no_style_animations();
   release_dead_accessibles();
+  remove_key_listeners_later();
 
   const std::string catalog = plimlib::init_message(m_programdir.c_str(), m_programname.c_str());
   m_msgdir = catalog.empty() ? "" : libutils::dirname(catalog);
