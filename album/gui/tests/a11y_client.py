@@ -17,6 +17,8 @@ types keys, and leaves once the window it closed is gone.
     tab-walk KEYS          a click into the open album editor's first
                            comment view, then Tab typed KEYS times, the
                            editor read whole after each
+    tab                    Tab typed where the keyboard is, and the client
+                           gone at once
     editor-close BUTTON    BUTTON clicked (or Escape typed) in the album
                            editor, and the client gone at once, before the
                            editor is
@@ -212,6 +214,8 @@ def main():
                     pass
             except GLib.Error:  # an object gone meanwhile
                 pass
+    elif step == "tab":
+        Atspi.generate_keyboard_event(TAB, None, Atspi.KeySynthType.SYM)
     elif step == "editor-close":
         editor = wait("the editor", lambda: windows(HUB)[1:])[0]
         if args[0] == "Escape":

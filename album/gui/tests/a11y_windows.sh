@@ -12,7 +12,10 @@
 # user's do: one clicks the editor's OK and leaves at once, before the save
 # is over and the editor gone, and others connect meanwhile and after, each
 # reading every object the program lists; the same with Escape after Tab
-# typed into the editor of a small album, the editor read after each key.
+# typed into the editor of a small album, the editor read after each key,
+# by one client, then by clients of their own, each key and each reading
+# (GTK hands a key to the bridge, which waits for the registry's answer
+# while the client that typed it leaves).
 # The program's standard error must hold no warning or critical line, and
 # the program ends well.
 # Arguments: the tavolin and albumtool binaries.
@@ -21,7 +24,8 @@ program=$1
 albumtool=$2
 photos=120
 walk_photos=8
-walk_keys=40
+walk_keys=30
+walk_visits=10
 
 name=a11y_windows
 here=$(cd "$(dirname "$0")" && pwd)
@@ -108,6 +112,10 @@ client editor-close OK
 readers 3
 PHOTOS=$walk_photos client editor-open Walk
 client tab-walk "$walk_keys"
+for ((k = 0; k < walk_visits; k++)); do
+  client tab
+  client read-all
+done
 client editor-close Escape
 readers 2
 client hub-close Cancel
