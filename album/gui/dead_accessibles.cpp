@@ -18,6 +18,12 @@ std::vector<AtkObject*>& dead() {
   return list;
 }
 
+// Still without a widget: none was given to it again meanwhile.
+bool still_dead(AtkObject* accessible) {
+  return !GTK_IS_ACCESSIBLE(accessible) ||
+         gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) == nullptr;
+}
+
 // A dead accessible still held by others once its widget has let go of it
 // is disposed: the bridge's weak reference to it is told, and the bridge
 // forgets it. Whoever holds it keeps a valid, empty object.
@@ -25,7 +31,8 @@ gboolean release_held(gpointer) {
   std::vector<AtkObject*> list;
   list.swap(dead());
   for (AtkObject* accessible : list) {
-    if (G_OBJECT(accessible)->ref_count > 1) g_object_run_dispose(G_OBJECT(accessible));
+    if (G_OBJECT(accessible)->ref_count > 1 && still_dead(accessible))
+      g_object_run_dispose(G_OBJECT(accessible));
     g_object_unref(accessible);
   }
   return G_SOURCE_REMOVE;
