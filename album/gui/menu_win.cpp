@@ -15,7 +15,9 @@
 #include "album/engine/global.h"
 #include "album/engine/layout.h"
 #include "album/engine/util.h"
+#include "album/gui/dead_accessibles.h"
 #include "album/gui/globaloption.h"
+#include "album/gui/key_listeners.h"
 #include "album/gui/outside_programs.h"
 #include "album/gui/present_again.h"
 #include "album/gui/row_table.h"
@@ -50,6 +52,8 @@ MenuWindow::MenuWindow(int argc, char** argv)
 
   share_toggle_images();
   no_style_animations();
+  release_dead_accessibles();
+  remove_key_listeners_later();
 
   const std::string catalog = plimlib::init_message(m_programdir.c_str(), m_programname.c_str());
   m_msgdir = catalog.empty() ? "" : libutils::dirname(catalog);

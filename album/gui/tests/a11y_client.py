@@ -12,6 +12,19 @@ types keys, and leaves once the window it closed is gone.
     hub                    Edit in the main window: the edit hub, read
     editor TITLE BUTTON    the Open of the hub's row of album TITLE: the
                            album editor read whole, then left with BUTTON
+    editor-open TITLE      the album editor opened as by step editor and
+                           read whole, and left open
+    tab-walk KEYS          a click into the open album editor's first
+                           comment view, then Tab typed KEYS times, the
+                           editor read whole after each
+    tab                    Tab typed where the keyboard is, and the client
+                           gone at once
+    editor-close BUTTON    BUTTON clicked (or Escape typed) in the album
+                           editor, and the client gone at once, before the
+                           editor is
+    read-all               as a screen reader starts: every object the
+                           program lists (its cache) asked its state, and
+                           a value where it has one; then each window read
     hub-close BUTTON       BUTTON in the hub
     quit                   Close in the main window
 Exits with 1 and a line on standard error when a step goes wrong.
@@ -24,12 +37,14 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 MAIN = "tavolin - photo albums"
 HUB = "Edit"  # and the album editor
 SHOWING = Atspi.StateType.SHOWING
 ESCAPE = 0xFF1B
+TAB = 0xFF09
+KEY_SECONDS = 0.15
 WAIT_SECONDS = 60
 POLL_SECONDS = 0.05
 PHOTO = re.compile(r"(^|/)p\d+\.jpg$")
@@ -121,6 +136,41 @@ def read_rows(title, window, *more):
             fail("%s shows %d %s '%s'" % (title, n, role, name.pattern))
 
 
+def a11y_bus():
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType.new("(s)"), 0, -1, None).unpack()[0]
+    flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+             Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+    return Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+
+
+def read_cache(bus):
+    """Every object each program lists in its cache, asked its state and its
+    value where it has one, by the path the list gives, as a screen reader
+    that starts does. An object listed after its widget died has GTK
+    answer with criticals."""
+    def call(name, path, interface, method, args=None):
+        return bus.call_sync(name, path, interface, method, args, None, 0, -1, None).unpack()
+
+    apps = call("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                "org.a11y.atspi.Accessible", "GetChildren")[0]
+    for name, _ in apps:
+        try:
+            items = call(name, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems")[0]
+        except GLib.Error:  # a program without a cache
+            continue
+        for (_, path), *rest in items:
+            interfaces = rest[4]
+            try:
+                call(name, path, "org.a11y.atspi.Accessible", "GetState")
+                if "org.a11y.atspi.Value" in interfaces:
+                    call(name, path, "org.freedesktop.DBus.Properties", "Get",
+                         GLib.Variant("(ss)", ("org.a11y.atspi.Value", "CurrentValue")))
+            except GLib.Error:  # gone meanwhile
+                pass
+
+
 def main():
     step, args = sys.argv[1], sys.argv[2:]
     top = wait(MAIN, lambda: windows(MAIN))[0]
@@ -146,6 +196,40 @@ def main():
         click(shown(editor, "push button", button)[0])
         wait_gone(editor, HUB)
         wait("the hub again", lambda: windows(HUB))
+    elif step == "editor-open":
+        hub = wait(HUB + " alone", lambda: len(windows(HUB)) == 1 and windows(HUB))[0]
+        click(row_button(hub, args[0], "Open"))
+        editor = new_window(HUB, [hub])
+        read_rows("the editor", editor, ("radio button", re.compile("^Good$")))
+    elif step == "tab-walk":
+        editor = wait("the editor", lambda: windows(HUB)[1:])[0]
+        views = [o for o, states in below(editor)
+                 if o.get_role_name() == "text" and states.contains(SHOWING)]
+        click(min(views, key=lambda o: centre(o)[::-1]))
+        for _ in range(int(args[0])):
+            Atspi.generate_keyboard_event(TAB, None, Atspi.KeySynthType.SYM)
+            time.sleep(KEY_SECONDS)
+            try:
+                for _ in below(editor):
+                    pass
+            except GLib.Error:  # an object gone meanwhile
+                pass
+    elif step == "tab":
+        Atspi.generate_keyboard_event(TAB, None, Atspi.KeySynthType.SYM)
+    elif step == "editor-close":
+        editor = wait("the editor", lambda: windows(HUB)[1:])[0]
+        if args[0] == "Escape":
+            key(editor, ESCAPE)
+        else:
+            click(shown(editor, "push button", args[0])[0])
+    elif step == "read-all":
+        try:
+            read_cache(a11y_bus())
+            for window in windows(MAIN) + windows(HUB):
+                for _ in below(window):
+                    pass
+        except GLib.Error:  # an object gone meanwhile
+            pass
     elif step == "hub-close":
         hub = wait(HUB, lambda: windows(HUB))[0]
         click(shown(hub, "push button", args[0])[0])

@@ -8,12 +8,24 @@
 # window, closes it and leaves once it is gone. The next one, connecting,
 # is handed the program's whole tree, with any object the bridge still
 # lists after its widget died, whose state GTK answers with criticals.
-# The program's standard error must hold no warning or critical line.
+# Then clients that come and go around the closes, as a screen reader's
+# user's do: one clicks the editor's OK and leaves at once, before the save
+# is over and the editor gone, and others connect meanwhile and after, each
+# reading every object the program lists; the same with Escape after Tab
+# typed into the editor of a small album, the editor read after each key,
+# by one client, then by clients of their own, each key and each reading
+# (GTK hands a key to the bridge, which waits for the registry's answer
+# while the client that typed it leaves).
+# The program's standard error must hold no warning or critical line, and
+# the program ends well.
 # Arguments: the tavolin and albumtool binaries.
 set -euo pipefail
 program=$1
 albumtool=$2
 photos=120
+walk_photos=8
+walk_keys=30
+walk_visits=10
 
 name=a11y_windows
 here=$(cd "$(dirname "$0")" && pwd)
@@ -77,6 +89,8 @@ done
 HOME=$home "$albumtool" make "$import" "$root" 2024-trip Trip "" "" "${names[@]}" >/dev/null ||
   fail "albumtool make failed"
 printf '%s\r\n' "${names[@]}" >"$root/2024-trip/txt/good.txt"
+HOME=$home "$albumtool" make "$import" "$root" 2024-walk Walk "" "" "${names[@]:0:walk_photos}" \
+  >/dev/null || fail "albumtool make failed"
 
 HOME=$home "$program" 2>"$work/stderr" &
 pid=$!
@@ -87,7 +101,25 @@ client view _Best 'Best photos'
 client hub
 client editor Trip Cancel
 client editor Trip OK
+# Clients that come and go.
+readers() {
+  local k
+  for ((k = 0; k < $1; k++)); do client read-all; done
+}
+client editor-open Trip
+client read-all
+client editor-close OK
+readers 3
+PHOTOS=$walk_photos client editor-open Walk
+client tab-walk "$walk_keys"
+for ((k = 0; k < walk_visits; k++)); do
+  client tab
+  client read-all
+done
+client editor-close Escape
+readers 2
 client hub-close Cancel
+client read-all
 client main
 client quit
 wait_end || fail "the program did not end with 0"
