@@ -7,26 +7,26 @@
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
 #include "album/engine/album.h"
+#include "album/gui/comment_view.h"
 
 namespace tavolin {
 
 // A title entry's and its head and last comment views' texts in the
 // locale's encoding.
-void comment_texts(const Gtk::Entry& title_entry, const Gtk::TextView& head_view,
-                   const Gtk::TextView& last_view, std::string& title, std::string& head,
+void comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
+                   const CommentView& last_view, std::string& title, std::string& head,
                    std::string& last);
 // Those texts written to location; else the error box over parent (message
 // 26 for an empty title, 30 when they could not be written) and false.
 bool save_comment_texts(Gtk::Window& parent, const Gtk::Entry& title_entry,
-                        const Gtk::TextView& head_view, const Gtk::TextView& last_view,
+                        const CommentView& head_view, const CommentView& last_view,
                         const path_t& location);
 
 // Title entry and the two comment views with their captions (messages
-// 21, 23, 24), packed in that order.
+// 21, 23, 24), which name them, packed in that order.
 struct comment_rows_t {
   void build(bool editable);
   void pack(Gtk::Box& box);
@@ -42,8 +42,8 @@ struct comment_rows_t {
   Gtk::Entry title_entry;
   Gtk::Label head_caption;
   Gtk::Label last_caption;
-  Gtk::TextView head_view;
-  Gtk::TextView last_view;
+  CommentView head_view;
+  CommentView last_view;
 };
 
 }  // namespace tavolin

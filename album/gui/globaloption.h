@@ -9,6 +9,7 @@
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinbutton.h>
 #include <gtkmm/window.h>
 #include "utility/message.h"
@@ -42,6 +43,9 @@ class GlobalOptionDialog : public Gtk::Dialog {
   const char* m_programdir;
   const char* m_programfile;
 
+  // The rows scroll where the screen is narrower than they are.
+  Gtk::ScrolledWindow m_scrolled;
+  Gtk::VBox m_rows;
   Gtk::HBox m_row1, m_row2, m_row3, m_row4, m_row5, m_row6, m_row7, m_row8;
   Gtk::Label m_from_label;
   Gtk::Entry m_from_entry;

@@ -21,7 +21,8 @@ struct path_row_t {
   Gtk::Label path;
 };
 
-// The private marker "txt/secret.txt" with its caption (message 49).
+// The private marker "txt/secret.txt" with its caption (message 49),
+// which names it.
 struct private_row_t {
   void build(const path_t& location, bool sensitive);
   // Makes or removes the marker as the check says; failures ignored.

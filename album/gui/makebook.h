@@ -11,9 +11,9 @@
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/textview.h>
 
 #include "album/engine/album.h"
+#include "album/gui/comment_view.h"
 
 namespace tavolin {
 
@@ -53,8 +53,8 @@ class MakeBookDialog : public Gtk::Dialog {
 
  public:
   Gtk::Entry m_title_entry;
-  Gtk::TextView m_head_view;
-  Gtk::TextView m_last_view;
+  CommentView m_head_view;
+  CommentView m_last_view;
 
   // The values of the latest APPLY or OK, in the locale's encoding.
   std::string m_directory;

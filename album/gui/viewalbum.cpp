@@ -5,7 +5,9 @@
 #include "album/gui/picture_shelf.h"
 #include "album/gui/row_table.h"
 #include "album/gui/screenfit.h"
+#include "album/gui/spoken.h"
 #include "album/gui/text.h"
+#include "album/gui/widget_text.h"
 #include "utility/futil.h"
 #include "utility/message.h"
 
@@ -23,6 +25,8 @@ ViewAlbumDialog::ViewAlbumDialog(Gtk::Window& parent, const path_t& location,
   m_title.set_ellipsize(Pango::ELLIPSIZE_END);
   content.add(m_title);
   m_head.set_editable(false);
+  speak_as(m_head, msg_utf8(MSG_HEAD_COMMENT));
+  speak_as(m_last, msg_utf8(MSG_LAST_COMMENT));
   wrap_view(m_head);
   wrap_view(m_last);
   m_private.build(m_location, false);
@@ -39,6 +43,7 @@ ViewAlbumDialog::ViewAlbumDialog(Gtk::Window& parent, const path_t& location,
   add_button("_OK", Gtk::RESPONSE_OK);
   answer_mnemonics_at_once(*this);
   show_all_children(true);
+  focus_first_row();
   fit_on_show(*this);
 }
 
@@ -54,8 +59,8 @@ bool ViewAlbumDialog::make_rows() {
   std::string title, head, last;
   loadcommenttxt(m_location, title, head, last);
   m_title.set_text(to_utf8(title));
-  m_head.get_buffer()->set_text(to_utf8(head));
-  m_last.get_buffer()->set_text(to_utf8(last));
+  m_head.show_comment(head);
+  m_last.show_comment(last);
 
   if (!load_album_files(m_location, m_good, m_fail, m_album, m_names)) return false;
   // Rows hold widgets: made in place, once, never moved.

@@ -10,6 +10,7 @@
 #include "album/gui/present_again.h"
 #include "album/gui/row_table.h"
 #include "album/gui/screenfit.h"
+#include "album/gui/spoken.h"
 #include "album/gui/text.h"
 #include "album/gui/widget_text.h"
 
@@ -21,11 +22,12 @@ ViewBookDialog::ViewBookDialog(Gtk::Window& parent, const path_t& collection,
       m_bookdir(collection),
       m_program_dir(program_directory),
       m_decoded(decoded),
-      m_separator(Gtk::ORIENTATION_HORIZONTAL),
-      m_table(1, 1, false) {
+      m_separator(Gtk::ORIENTATION_HORIZONTAL) {
   m_bookdir.make(m_fulldir);
   m_head_view.set_editable(false);
   m_last_view.set_editable(false);
+  speak_as(m_head_view, msg_utf8(MSG_HEAD_COMMENT));
+  speak_as(m_last_view, msg_utf8(MSG_LAST_COMMENT));
   m_title_label.set_ellipsize(Pango::ELLIPSIZE_END);
   wrap_view(m_head_view);
   wrap_view(m_last_view);
@@ -57,8 +59,8 @@ bool ViewBookDialog::make_items() {
   std::string title, head, last;
   loadcommenttxt(m_bookdir, title, head, last);
   m_title_label.set_text(to_utf8(title));
-  set_view_text(m_head_view, head);
-  set_view_text(m_last_view, last);
+  m_head_view.show_comment(head);
+  m_last_view.show_comment(last);
 
   return make_subdir_rows(
       m_table, m_items, m_fulldir, [this](unsigned long i) { button_list(i); },
