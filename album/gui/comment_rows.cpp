@@ -6,7 +6,6 @@
 #include "album/engine/comment.h"
 #include "album/gui/errorbox.h"
 #include "album/gui/screenfit.h"
-#include "album/gui/spoken.h"
 #include "album/gui/text.h"
 #include "album/gui/widget_text.h"
 

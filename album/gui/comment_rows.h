@@ -11,6 +11,7 @@
 
 #include "album/engine/album.h"
 #include "album/gui/comment_view.h"
+#include "album/gui/spoken.h"
 
 namespace tavolin {
 
@@ -39,11 +40,11 @@ struct comment_rows_t {
   // 26 for an empty title, 30 when they could not be written) and false.
   bool save(Gtk::Window& parent, const path_t& location) const;
   Gtk::Label title_caption;
-  Gtk::Entry title_entry;
+  Spoken<Gtk::Entry> title_entry;
   Gtk::Label head_caption;
   Gtk::Label last_caption;
-  CommentView head_view;
-  CommentView last_view;
+  Spoken<CommentView> head_view;
+  Spoken<CommentView> last_view;
 };
 
 }  // namespace tavolin

@@ -49,9 +49,9 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
   content.pack_start(m_title_entry);
   // The hub shows no captions: its texts are named as the album
   // editor's captions name them.
-  speak_as(m_title_entry, msg_utf8(MSG_TITLE_CAPTION));
-  speak_as(m_head_view, msg_utf8(MSG_HEAD_COMMENT));
-  speak_as(m_last_view, msg_utf8(MSG_LAST_COMMENT));
+  m_title_entry.set_speech(named(MSG_TITLE_CAPTION));
+  m_head_view.set_speech(named(MSG_HEAD_COMMENT));
+  m_last_view.set_speech(named(MSG_LAST_COMMENT));
   wrap_view(m_head_view);
   wrap_view(m_last_view);
   content.pack_start(m_head_view);

@@ -98,9 +98,9 @@ class EditBookDialog : public Gtk::Dialog {
   private_row_t m_private;
 
  public:
-  Gtk::Entry m_title_entry;
-  CommentView m_head_view;
-  CommentView m_last_view;
+  Spoken<Gtk::Entry> m_title_entry;
+  Spoken<CommentView> m_head_view;
+  Spoken<CommentView> m_last_view;
 
  private:
   std::list<std::string> m_dirnames;

@@ -5,7 +5,6 @@
 
 #include "album/engine/global.h"
 #include "album/gui/screenfit.h"
-#include "album/gui/spoken.h"
 #include "album/gui/text.h"
 #include "utility/catalog/tavolin_messages.h"
 #include "utility/message.h"
@@ -116,17 +115,18 @@ GlobalOptionDialog::GlobalOptionDialog(Gtk::Window& parent, const char* programd
   get_content_area()->pack_start(m_scrolled, Gtk::PACK_EXPAND_WIDGET, 0);
   // Each entry and spin button is named by the caption before it; a
   // second spin of a pair by its first one's.
-  const std::pair<Gtk::Label*, Gtk::Widget*> captions[] = {
+  const std::pair<Gtk::Label*, Spoken<Gtk::Entry>*> entries[] = {
       {&m_from_label, &m_from_entry},       {&m_album_label, &m_album_entry},
-      {&m_shrink_label, &m_shrink_x},       {&m_jpeg_label, &m_jpeg_spin},
-      {&m_items_label, &m_items_spin},      {&m_show_label, &m_show_spin},
-      {&m_view_label, &m_view_spin},        {&m_header_label, &m_header_entry},
-      {&m_address_label, &m_address_entry}, {&m_hwaccel_label, &m_hwaccel_entry},
-      {&m_ffmpeg_label, &m_ffmpeg_entry},   {&m_movie_label, &m_movie_entry},
-      {&m_play_label, &m_play_x},           {&m_viewer_label, &m_viewer_entry}};
-  for (const auto& [caption, widget] : captions) caption_for(*caption, *widget);
-  speak_as(m_shrink_y, m_shrink_label.get_text());
-  speak_as(m_play_y, m_play_label.get_text());
+      {&m_header_label, &m_header_entry},   {&m_address_label, &m_address_entry},
+      {&m_hwaccel_label, &m_hwaccel_entry}, {&m_ffmpeg_label, &m_ffmpeg_entry},
+      {&m_movie_label, &m_movie_entry},     {&m_viewer_label, &m_viewer_entry}};
+  for (const auto& [caption, entry] : entries) caption_for(*caption, *entry);
+  const std::pair<Gtk::Label*, Spoken<Gtk::SpinButton>*> spins[] = {
+      {&m_shrink_label, &m_shrink_x}, {&m_jpeg_label, &m_jpeg_spin}, {&m_items_label, &m_items_spin},
+      {&m_show_label, &m_show_spin},  {&m_view_label, &m_view_spin},  {&m_play_label, &m_play_x}};
+  for (const auto& [caption, spin] : spins) caption_for(*caption, *spin);
+  m_shrink_y.set_speech(named(m_shrink_label.get_text()));
+  m_play_y.set_speech(named(m_play_label.get_text()));
 
   m_from_button.signal_clicked().connect(
       sigc::mem_fun(*this, &GlobalOptionDialog::button_from_dir));

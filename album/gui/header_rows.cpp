@@ -1,7 +1,6 @@
 #include "album/gui/header_rows.h"
 
 #include "album/engine/collectionedit.h"
-#include "album/gui/spoken.h"
 #include "album/gui/text.h"
 #include "album/gui/widget_text.h"
 

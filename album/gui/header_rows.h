@@ -9,6 +9,7 @@
 #include <gtkmm/label.h>
 
 #include "album/engine/album.h"
+#include "album/gui/spoken.h"
 #include "utility/catalog/tavolin_messages.h"
 
 namespace tavolin {
@@ -29,7 +30,7 @@ struct private_row_t {
   void save(const path_t& location) const;
   Gtk::HBox box;
   Gtk::Label caption;
-  Gtk::CheckButton check;
+  Spoken<Gtk::CheckButton> check;
 };
 
 }  // namespace tavolin

@@ -96,8 +96,8 @@ class MakeAlbumDialog : public Gtk::Dialog {
 
  public:
   private_row_t m_private;
-  Gtk::Entry m_from_entry;
-  Gtk::Entry m_to_entry;
+  Spoken<Gtk::Entry> m_from_entry;
+  Spoken<Gtk::Entry> m_to_entry;
 
  private:
   Gtk::Button m_from_button;

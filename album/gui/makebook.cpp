@@ -11,7 +11,6 @@
 #include "album/gui/comment_rows.h"
 #include "album/gui/errorbox.h"
 #include "album/gui/screenfit.h"
-#include "album/gui/spoken.h"
 #include "album/gui/text.h"
 #include "album/gui/widget_text.h"
 #include "utility/futil.h"

@@ -20,7 +20,6 @@
 #include "album/gui/present_again.h"
 #include "album/gui/row_table.h"
 #include "album/gui/screenfit.h"
-#include "album/gui/spoken.h"
 #include "album/gui/text.h"
 #include "album/gui/toggle_images.h"
 #include "album/gui/widget_text.h"
@@ -77,8 +76,8 @@ MenuWindow::MenuWindow(int argc, char** argv)
 
   m_head.set_editable(false);
   m_last.set_editable(false);
-  speak_as(m_head, msg_utf8(MSG_HEAD_COMMENT));
-  speak_as(m_last, msg_utf8(MSG_LAST_COMMENT));
+  m_head.set_speech(named(MSG_HEAD_COMMENT));
+  m_last.set_speech(named(MSG_LAST_COMMENT));
   m_title.set_ellipsize(Pango::ELLIPSIZE_END);
   wrap_view(m_head);
   wrap_view(m_last);

@@ -17,6 +17,7 @@
 #include "album/gui/cell_grid.h"
 #include "album/gui/comment_view.h"
 #include "album/gui/decoded_budget.h"
+#include "album/gui/spoken.h"
 #include "album/gui/subdir_rows.h"
 
 namespace tavolin {
@@ -81,8 +82,8 @@ class MenuWindow : public Gtk::Window {
 
   Gtk::VBox m_vbox;
   Gtk::Label m_title;
-  CommentView m_head;
-  CommentView m_last;
+  Spoken<CommentView> m_head;
+  Spoken<CommentView> m_last;
   Gtk::Separator m_separator;
   Gtk::ScrolledWindow m_scrolled;
   CellTable m_table;

@@ -12,16 +12,12 @@ void say(AtkObject* accessible, const speech_t& speech) {
   if (!description.empty()) atk_object_set_description(accessible, description.c_str());
 }
 
-void speak_as(Gtk::Widget& widget, const Glib::ustring& name, const Glib::ustring& description) {
-  say(gtk_widget_get_accessible(widget.gobj()), [&](Glib::ustring& n, Glib::ustring& d) {
-    n = name;
-    d = description;
-  });
+speech_t named(const Glib::ustring& name) {
+  return [name](Glib::ustring& n, Glib::ustring&) { n = name; };
 }
 
-void caption_for(Gtk::Label& caption, Gtk::Widget& widget) {
-  caption.set_mnemonic_widget(widget);
-  speak_as(widget, caption.get_text());
+speech_t named(plimlib::e_message_t name_id) {
+  return [name_id](Glib::ustring& n, Glib::ustring&) { n = msg_utf8(name_id); };
 }
 
 speech_t in_row(const std::string& subject) {

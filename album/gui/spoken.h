@@ -5,6 +5,16 @@
 // name; a control of a row gets the row's subject (its photo's or album's
 // name) as its description, so that "Open" or "Best" is never heard
 // without the row it acts on. Nothing on the screen changes.
+//
+// A control is given what it says only when a screen reader first asks
+// for it, as GTK makes its accessible, never before: the program makes no
+// accessible of its own. The rows of a large album hold thousands of
+// controls (made up front, their accessibles would cost a window of a
+// thousand rows a fifth of a second more to open and again to close, for
+// nobody listening); and an accessible made while no screen reader reads
+// it tells the accessibility bridge of its changes (a spin button of its
+// value), which then keeps it past its widget's end and asks each client
+// that connects later for the state of what is gone.
 
 #include <functional>
 #include <string>
@@ -19,18 +29,14 @@
 
 namespace tavolin {
 
-// The widget's accessible name and, when not empty, its description, set
-// now: for the few controls a window has once.
-void speak_as(Gtk::Widget& widget, const Glib::ustring& name,
-              const Glib::ustring& description = Glib::ustring());
-
-// caption names widget: as the widget's label (the relation a screen
-// reader follows) and as its name.
-void caption_for(Gtk::Label& caption, Gtk::Widget& widget);
-
 // What a control says: its name (left empty: GTK's own, its label's
 // text) and its description.
 using speech_t = std::function<void(Glib::ustring& name, Glib::ustring& description)>;
+
+// A control named name.
+speech_t named(const Glib::ustring& name);
+// A control named by catalog message name_id.
+speech_t named(plimlib::e_message_t name_id);
 
 // A control of a row says its own name and is described by the row's
 // subject (in the locale's encoding; it must outlive the control).
@@ -43,11 +49,7 @@ speech_t named_by(const std::string& subject);
 // Sets what speech gives on accessible.
 void say(AtkObject* accessible, const speech_t& speech);
 
-// A control of a row. The rows of a large album hold thousands of them: a
-// control is given what it says only when a screen reader first asks for
-// it, as GTK makes its accessible, rather than each up front (which would
-// cost a window of a thousand rows a fifth of a second more to open and
-// again to close, for nobody listening).
+// A control that says speech once a screen reader asks for it.
 template <class Widget>
 class Spoken : public Widget {
  public:
@@ -68,5 +70,13 @@ class Spoken : public Widget {
  private:
   speech_t m_speech;
 };
+
+// caption names widget: as the widget's label (the relation a screen
+// reader follows) and as its name.
+template <class Widget>
+void caption_for(Gtk::Label& caption, Spoken<Widget>& widget) {
+  caption.set_mnemonic_widget(widget);
+  widget.set_speech(named(caption.get_text()));
+}
 
 }  // namespace tavolin

@@ -5,9 +5,7 @@
 #include "album/gui/picture_shelf.h"
 #include "album/gui/row_table.h"
 #include "album/gui/screenfit.h"
-#include "album/gui/spoken.h"
 #include "album/gui/text.h"
-#include "album/gui/widget_text.h"
 #include "utility/futil.h"
 #include "utility/message.h"
 
@@ -25,8 +23,8 @@ ViewAlbumDialog::ViewAlbumDialog(Gtk::Window& parent, const path_t& location,
   m_title.set_ellipsize(Pango::ELLIPSIZE_END);
   content.add(m_title);
   m_head.set_editable(false);
-  speak_as(m_head, msg_utf8(MSG_HEAD_COMMENT));
-  speak_as(m_last, msg_utf8(MSG_LAST_COMMENT));
+  m_head.set_speech(named(MSG_HEAD_COMMENT));
+  m_last.set_speech(named(MSG_LAST_COMMENT));
   wrap_view(m_head);
   wrap_view(m_last);
   m_private.build(m_location, false);

@@ -10,7 +10,6 @@
 #include "album/gui/present_again.h"
 #include "album/gui/row_table.h"
 #include "album/gui/screenfit.h"
-#include "album/gui/spoken.h"
 #include "album/gui/text.h"
 #include "album/gui/widget_text.h"
 
@@ -26,8 +25,8 @@ ViewBookDialog::ViewBookDialog(Gtk::Window& parent, const path_t& collection,
   m_bookdir.make(m_fulldir);
   m_head_view.set_editable(false);
   m_last_view.set_editable(false);
-  speak_as(m_head_view, msg_utf8(MSG_HEAD_COMMENT));
-  speak_as(m_last_view, msg_utf8(MSG_LAST_COMMENT));
+  m_head_view.set_speech(named(MSG_HEAD_COMMENT));
+  m_last_view.set_speech(named(MSG_LAST_COMMENT));
   m_title_label.set_ellipsize(Pango::ELLIPSIZE_END);
   wrap_view(m_head_view);
   wrap_view(m_last_view);

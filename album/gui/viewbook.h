@@ -16,6 +16,7 @@
 #include "album/gui/cell_grid.h"
 #include "album/gui/comment_view.h"
 #include "album/gui/decoded_budget.h"
+#include "album/gui/spoken.h"
 #include "album/gui/subdir_rows.h"
 
 namespace tavolin {
@@ -47,8 +48,8 @@ class ViewBookDialog : public Gtk::Dialog {
   decoded_budget_t& m_decoded;
   std::string m_fulldir;
   Gtk::Label m_title_label;
-  CommentView m_head_view;
-  CommentView m_last_view;
+  Spoken<CommentView> m_head_view;
+  Spoken<CommentView> m_last_view;
   Gtk::Separator m_separator;
   Gtk::ScrolledWindow m_scrolled;
   CellTable m_table;
