@@ -4,7 +4,7 @@
 #include <gtkmm/window.h>
 
 #include <algorithm>
-#include <tuple>
+#include <vector>
 
 #include "album/engine/global.h"
 
@@ -12,29 +12,14 @@ namespace tavolin {
 
 CellTable::CellTable() : Gtk::Table(1, 1, false) {}
 
-std::vector<Gtk::Widget*> CellTable::cell_order() {
-  // By line of cells, column, then table row within the cell.
-  using key_t = std::tuple<guint, guint, guint>;
-  std::vector<std::pair<key_t, Gtk::Widget*>> keyed;
-  for (Gtk::Widget* child : get_children()) {
-    guint left = 0, top = 0;
-    gtk_container_child_get(GTK_CONTAINER(gobj()), child->gobj(), "left-attach", &left,
-                            "top-attach", &top, nullptr);
-    keyed.push_back({key_t(top / m_span, left, top % m_span), child});
-  }
-  std::sort(keyed.begin(), keyed.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Gtk::Widget*> order;
-  order.reserve(keyed.size());
-  for (const auto& k : keyed) order.push_back(k.second);
-  return order;
-}
-
 bool CellTable::on_focus(Gtk::DirectionType direction) {
   if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
     return Gtk::Table::on_focus(direction);  // arrows: GTK's own, by position
-  std::vector<Gtk::Widget*> order = cell_order();
-  if (direction == Gtk::DIR_TAB_BACKWARD) std::reverse(order.begin(), order.end());
+  // A table lists its children the last attached first. (Asking each
+  // child where it is attached has GTK search the list for it: seconds for
+  // a thousand rows.)
+  std::vector<Gtk::Widget*> order = get_children();
+  if (direction == Gtk::DIR_TAB_FORWARD) std::reverse(order.begin(), order.end());
   auto next = order.begin();
   if (Gtk::Widget* current = get_focus_child()) {
     // Within the cell's widget first (a box of toggles), then past it.
@@ -70,8 +55,7 @@ cell_place_t cell_place(unsigned long i, guint span) {
   return {static_cast<guint>(i % k), static_cast<guint>(span * (i / k))};
 }
 
-void size_table(CellTable& table, unsigned long cells, guint span) {
-  table.set_span(span);
+void size_table(Gtk::Table& table, unsigned long cells, guint span) {
   if (cells == 0) return;
   const unsigned long k = std::max<unsigned long>(g_global.horizontal_items, 1);
   table.resize(cell_place(cells - 1, span).top + span, static_cast<guint>(std::min(cells, k)));

@@ -4,35 +4,28 @@
 // and the order in which the keyboard goes through them.
 
 #include <initializer_list>
-#include <vector>
 
 #include <gtkmm/table.h>
 #include <gtkmm/widget.h>
 
 namespace tavolin {
 
-// A table of cells, each span table rows of one column high (1 in a
-// table of rows). Tab and Shift+Tab go through it cell by cell in reading
-// order, each cell's widgets from top to bottom, and scroll the widget
-// they reach into view. GTK's own order goes by table rows: a line's
-// thumbnails, then its names, its comments and so on, every photo's before
-// the next control of the first.
+// A table whose rows attach their cells in reading order, cell by cell
+// and each cell's widgets from top to bottom (a collection's rows each
+// from left to right). Tab and Shift+Tab go through its widgets in that
+// order and scroll the widget they reach into view. GTK's own order goes
+// by table rows: a line's thumbnails, then its names, its comments and so
+// on, every photo's before the next control of the first.
 class CellTable : public Gtk::Table {
  public:
   CellTable();
-  // Cells span table rows high from now on (size_table sets it).
-  void set_span(guint span) { m_span = span; }
 
  protected:
   bool on_focus(Gtk::DirectionType direction) override;
 
  private:
-  // The children in the order Tab takes them.
-  std::vector<Gtk::Widget*> cell_order();
   // The window's focus widget scrolled into view.
   void show_focus();
-
-  guint m_span = 1;
 };
 
 // Cell i of a grid of g_global.horizontal_items (at least 1) cells per
@@ -43,9 +36,8 @@ struct cell_place_t {
 };
 cell_place_t cell_place(unsigned long i, guint span);
 // The table resized at once to hold cells cells span table rows high (a
-// table attached past its size grows a row at a time), its keyboard order
-// set to the cells.
-void size_table(CellTable& table, unsigned long cells, guint span);
+// table attached past its size grows a row at a time).
+void size_table(Gtk::Table& table, unsigned long cells, guint span);
 // Attaches w in the cell's column at table row top + offset.
 void attach_cell(Gtk::Table& table, Gtk::Widget& w, const cell_place_t& place, guint offset,
                  Gtk::AttachOptions xoptions = Gtk::EXPAND | Gtk::FILL);
