@@ -23,19 +23,17 @@ std::string comment_lines(const std::string& stored) {
 CommentView::CommentView() { set_accepts_tab(false); }
 
 void CommentView::show_comment(const std::string& stored) {
+  m_shown = stored;
   Glib::RefPtr<Gtk::TextBuffer> buffer = get_buffer();
   buffer->set_text(to_utf8(comment_lines(stored)));
   buffer->place_cursor(buffer->begin());
 }
 
 std::string CommentView::comment() const {
-  const std::string lines = from_utf8(get_buffer()->get_text(true));
+  const Glib::ustring text = get_buffer()->get_text(true);
+  if (text == to_utf8(comment_lines(m_shown))) return m_shown;
+  const std::string lines = from_utf8(text);
   return lines.empty() ? lines : lines + "\n";
-}
-
-std::string CommentView::comment(const std::string& stored) const {
-  if (get_buffer()->get_text(true) == to_utf8(comment_lines(stored))) return stored;
-  return comment();
 }
 
 }  // namespace tavolin

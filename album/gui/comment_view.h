@@ -20,13 +20,14 @@ class CommentView : public Gtk::TextView {
   // after the last, the caret at the start: where a screen reader starts
   // reading.
   void show_comment(const std::string& stored);
-  // The text as a comment to store, in the locale's encoding: the lines
-  // shown, each ended by LF (the engine writes CR LF); "" for no text.
+  // The comment to store, in the locale's encoding: the one shown last,
+  // byte for byte, while the view still shows it (a comment the user left
+  // is never changed, nor one shown with U+FFFD); else the lines of the
+  // text, each ended by LF (the engine writes CR LF), "" for no text.
   std::string comment() const;
-  // stored itself while the view still shows what show_comment(stored)
-  // showed, so that a comment the user left is never rewritten (nor one
-  // shown with U+FFFD changed); else comment().
-  std::string comment(const std::string& stored) const;
+
+ private:
+  std::string m_shown;  // as stored
 };
 
 }  // namespace tavolin

@@ -37,7 +37,7 @@ struct media_row_t {
               Gtk::Widget* middle = nullptr);
   // The comment the view holds, in the locale's encoding: the loaded one
   // itself until the user changes it (CommentView::comment).
-  std::string typed_comment() const;
+  std::string typed_comment() const { return comment_view.comment(); }
 
   Spoken<CairoButton> button;
   const std::string* name = nullptr;

@@ -32,13 +32,14 @@ TEST(CommentView, ShowsTheLinesWithTheCaretAtTheirStart) {
                {"one\r\n\r\n", "one\n"},  // an empty last line stays a line
                {"lf\nonly\n", "lf\nonly"},
                {"no end", "no end"},
+               {"\r\n", ""},  // one empty line, no text
                {"", ""}};
   for (const auto& c : cases) {
     view.show_comment(c.stored);
     EXPECT_EQ(shown(view), c.lines) << c.stored;
     EXPECT_EQ(caret(view), 0) << c.stored;
     // Left as shown, the comment is the stored one itself.
-    EXPECT_EQ(view.comment(c.stored), c.stored);
+    EXPECT_EQ(view.comment(), c.stored);
   }
 }
 
@@ -48,9 +49,10 @@ TEST(CommentView, EditedTextIsStoredAsTheLinesShown) {
   guitest::scratch_dir dir;
   guitest::make_dirs(dir / "txt");
   tavolin::CommentView view;
+  view.show_comment("old\r\n");
   const auto saved = [&](const std::string& text) {
     view.get_buffer()->set_text(text);
-    EXPECT_TRUE(tavolin::savephotocomment(view.comment("old"), dir.path(), "p.jpg"));
+    EXPECT_TRUE(tavolin::savephotocomment(view.comment(), dir.path(), "p.jpg"));
     return guitest::exists(dir / "txt/p.txt") ? read_file(dir / "txt/p.txt") : "(none)";
   };
   EXPECT_EQ(saved("first\nsecond"), "first\r\nsecond\r\n");
