@@ -11,9 +11,7 @@ namespace tavolin {
 
 AlbumDialog::AlbumDialog(Gtk::Window& parent, plimlib::e_message_t title_id,
                          const std::string& programdir, decoded_budget_t& decoded)
-    : Gtk::Dialog(msg_utf8(title_id), parent, true),
-      m_programdir(programdir),
-      m_decoded(decoded) {
+    : Gtk::Dialog(msg_utf8(title_id), parent, true), m_programdir(programdir), m_decoded(decoded) {
   share_toggle_images();  // rows of checked toggles
   follow_content(m_scrolled, 640);
 }

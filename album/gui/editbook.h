@@ -87,8 +87,7 @@ class EditBookDialog : public Gtk::Dialog {
   // the row named name, where the rows were built anew, or on the first
   // control of the row now at index row (the last, when fewer) where that
   // row is gone, so that the keyboard's place is never lost.
-  void focus_row(const std::string& name, unsigned long row,
-                 Spoken<Gtk::Button> item_t::*button);
+  void focus_row(const std::string& name, unsigned long row, Spoken<Gtk::Button> item_t::*button);
 
   const std::string& m_program_dir;
   const std::string& m_program_file;

@@ -122,8 +122,9 @@ GlobalOptionDialog::GlobalOptionDialog(Gtk::Window& parent, const char* programd
       {&m_movie_label, &m_movie_entry},     {&m_viewer_label, &m_viewer_entry}};
   for (const auto& [caption, entry] : entries) caption_for(*caption, *entry);
   const std::pair<Gtk::Label*, Spoken<Gtk::SpinButton>*> spins[] = {
-      {&m_shrink_label, &m_shrink_x}, {&m_jpeg_label, &m_jpeg_spin}, {&m_items_label, &m_items_spin},
-      {&m_show_label, &m_show_spin},  {&m_view_label, &m_view_spin},  {&m_play_label, &m_play_x}};
+      {&m_shrink_label, &m_shrink_x},  {&m_jpeg_label, &m_jpeg_spin},
+      {&m_items_label, &m_items_spin}, {&m_show_label, &m_show_spin},
+      {&m_view_label, &m_view_spin},   {&m_play_label, &m_play_x}};
   for (const auto& [caption, spin] : spins) caption_for(*caption, *spin);
   m_shrink_y.set_speech(named(m_shrink_label.get_text()));
   m_play_y.set_speech(named(m_play_label.get_text()));

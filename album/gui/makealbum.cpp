@@ -221,8 +221,8 @@ bool MakeAlbumDialog::scan() {
     const cell_place_t cell = cell_place(i, file_span);
     const Gtk::AttachOptions both = Gtk::EXPAND | Gtk::FILL;
     const auto attach = [&](Gtk::Widget& w, guint offset) {
-      m_table.attach(w, cell.column, cell.column + 1, cell.top + offset, cell.top + offset + 1, both,
-                     both, 0, 0);
+      m_table.attach(w, cell.column, cell.column + 1, cell.top + offset, cell.top + offset + 1,
+                     both, both, 0, 0);
     };
     attach(row.select_button, 0);
     attach(row.name_label, 1);

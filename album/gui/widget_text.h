@@ -2,7 +2,6 @@
 // Texts into widgets: catalog messages and button labels, from the
 // locale's encoding to UTF-8.
 
-
 #include <glibmm/ustring.h>
 #include <gtkmm/button.h>
 

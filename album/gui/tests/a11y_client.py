@@ -232,8 +232,9 @@ class Focus:
         (their labels, or controls of a photo), and the one past them."""
         walked = [first]
         for _ in range(WALK_KEYS):
+            # Each Tab moves on: news of the control it leaves is old news.
             o = self.next("after Tab", lambda: Atspi.generate_keyboard_event(
-                TAB, None, Atspi.KeySynthType.SYM))
+                TAB, None, Atspi.KeySynthType.SYM), lambda o: o.path != walked[-1].path)
             if o.get_role_name() != "label" and not PHOTO.search(o.get_name()) and \
                     not PHOTO.search(o.get_description()):
                 return walked, o

@@ -62,9 +62,9 @@ template <class Items>
 int row_of(Items& items, Gtk::Widget* w) {
   for (std::size_t i = 0; w && i < items.size(); ++i) {
     auto& row = items[i];
-    for (Gtk::Widget* cell : std::initializer_list<Gtk::Widget*>{
-             &row.button, &row.name_label, &row.comment_view, &row.judgement_box, &row.books.box,
-             &row.info_label})
+    for (Gtk::Widget* cell :
+         std::initializer_list<Gtk::Widget*>{&row.button, &row.name_label, &row.comment_view,
+                                             &row.judgement_box, &row.books.box, &row.info_label})
       if (w == cell || w->is_ancestor(*cell)) return static_cast<int>(i);
   }
   return -1;
