@@ -11,10 +11,7 @@ namespace tavolin {
 
 AlbumDialog::AlbumDialog(Gtk::Window& parent, plimlib::e_message_t title_id,
                          const std::string& programdir, decoded_budget_t& decoded)
-    : Gtk::Dialog(msg_utf8(title_id), parent, true),
-      m_programdir(programdir),
-      m_decoded(decoded),
-      m_table(1, 1, false) {
+    : Gtk::Dialog(msg_utf8(title_id), parent, true), m_programdir(programdir), m_decoded(decoded) {
   share_toggle_images();  // rows of checked toggles
   follow_content(m_scrolled, 640);
 }
@@ -42,7 +39,10 @@ void AlbumDialog::pack_foot(comment_rows_t& comments, const path_t& location, bo
   }
   answer_mnemonics_at_once(*this);
   show_all_children(true);
+  focus_first_row();
   fit_on_show(*this);
 }
+
+void AlbumDialog::focus_first_row() { m_table.child_focus(Gtk::DIR_TAB_FORWARD); }
 
 }  // namespace tavolin

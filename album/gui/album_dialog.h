@@ -10,6 +10,7 @@
 #include <gtkmm/window.h>
 
 #include "album/engine/album.h"
+#include "album/gui/cell_grid.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/decoded_budget.h"
 #include "album/gui/header_rows.h"
@@ -41,14 +42,18 @@ class AlbumDialog : public Gtk::Dialog {
   // their table is in no window, and shown before it joins one, cost GTK
   // least: a widget that joins a window works out its style, and GTK
   // skips over hidden siblings to find a widget's first and last ones.)
+  // The dialog opens with the focus on its first photo.
   void pack_foot(comment_rows_t& comments, const path_t& location, bool editable);
+  // The focus on the first control of the rows, where the dialog opens (by
+  // default GTK gives it to the first control above them).
+  void focus_first_row();
 
   const std::string& m_programdir;
   decoded_budget_t& m_decoded;  // for the rows' shelf
   path_row_t m_header;
   private_row_t m_private;
   Gtk::ScrolledWindow m_scrolled;
-  Gtk::Table m_table;
+  CellTable m_table;
 };
 
 }  // namespace tavolin

@@ -8,6 +8,7 @@
 #include <gtkmm/checkbutton.h>
 
 #include "album/engine/album.h"
+#include "album/gui/spoken.h"
 #include "utility/catalog/tavolin_messages.h"
 
 namespace tavolin {
@@ -20,16 +21,19 @@ constexpr e_bestname_t book_kinds[MSG_BOOK_LISTS.size()] = {E_BESTNAME_BEST,   E
 
 // The six toggles of one file in their box.
 struct book_toggles_t {
-  // Labels, states from album's lists, packed in order. Handlers are
-  // connected by the dialog afterwards, so setting states fires none.
+  // Labels, states from album's lists, packed in order; each described
+  // by name, which must outlive them. Handlers are connected by the
+  // dialog afterwards, so setting states fires none.
   void build(const album_t& album, const std::string& name);
   // Sensitive, focusable and focusing on click exactly when editable.
   void set_editable(bool editable);
   // All six inactive (each fires its own handler).
   void clear();
+  // The labels of the active toggles, joined by ", ".
+  Glib::ustring marks() const;
 
   Gtk::HBox box;
-  Gtk::CheckButton toggle[std::size(book_kinds)];
+  Spoken<Gtk::CheckButton> toggle[std::size(book_kinds)];
 };
 
 }  // namespace tavolin

@@ -1,10 +1,53 @@
 #include "album/gui/cell_grid.h"
 
+#include <gtkmm/scrollable.h>
+#include <gtkmm/window.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "album/engine/global.h"
 
 namespace tavolin {
+
+CellTable::CellTable() : Gtk::Table(1, 1, false) {}
+
+bool CellTable::on_focus(Gtk::DirectionType direction) {
+  if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
+    return Gtk::Table::on_focus(direction);  // arrows: GTK's own, by position
+  // A table lists its children the last attached first. (Asking each
+  // child where it is attached has GTK search the list for it: seconds for
+  // a thousand rows.)
+  std::vector<Gtk::Widget*> order = get_children();
+  if (direction == Gtk::DIR_TAB_FORWARD) std::reverse(order.begin(), order.end());
+  auto next = order.begin();
+  if (Gtk::Widget* current = get_focus_child()) {
+    // Within the cell's widget first (a box of toggles), then past it.
+    if (current->child_focus(direction)) {
+      show_focus();
+      return true;
+    }
+    next = std::find(order.begin(), order.end(), current);
+    if (next != order.end()) ++next;
+  }
+  for (; next != order.end(); ++next) {
+    if ((*next)->child_focus(direction)) {
+      show_focus();
+      return true;
+    }
+  }
+  return false;  // on past the table
+}
+
+void CellTable::show_focus() {
+  auto* view = dynamic_cast<Gtk::Scrollable*>(get_parent());
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+  int x = 0, y = 0;
+  if (!view || !focus || !focus->translate_coordinates(*this, 0, 0, x, y)) return;
+  view->get_hadjustment()->clamp_page(x, x + focus->get_allocated_width());
+  view->get_vadjustment()->clamp_page(y, y + focus->get_allocated_height());
+}
 
 cell_place_t cell_place(unsigned long i, guint span) {
   // A hand-edited settings file may hold 0 cells per line.

@@ -11,16 +11,16 @@
 
 namespace tavolin {
 
-void comment_texts(const Gtk::Entry& title_entry, const Gtk::TextView& head_view,
-                   const Gtk::TextView& last_view, std::string& title, std::string& head,
+void comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
+                   const CommentView& last_view, std::string& title, std::string& head,
                    std::string& last) {
   title = from_utf8(title_entry.get_text());
-  head = view_text(head_view);
-  last = view_text(last_view);
+  head = head_view.comment();
+  last = last_view.comment();
 }
 
 bool save_comment_texts(Gtk::Window& parent, const Gtk::Entry& title_entry,
-                        const Gtk::TextView& head_view, const Gtk::TextView& last_view,
+                        const CommentView& head_view, const CommentView& last_view,
                         const path_t& location) {
   std::string title, head, last;
   std::ostringstream log;
@@ -45,6 +45,9 @@ void comment_rows_t::build(bool editable) {
   title_entry.set_editable(editable);
   head_view.set_editable(editable);
   last_view.set_editable(editable);
+  caption_for(title_caption, title_entry);
+  caption_for(head_caption, head_view);
+  caption_for(last_caption, last_view);
 }
 
 void comment_rows_t::pack(Gtk::Box& box) {
@@ -62,8 +65,8 @@ void comment_rows_t::load(const path_t& location) {
 void comment_rows_t::offer(const std::string& title, const std::string& head,
                            const std::string& last) {
   if (!title.empty()) title_entry.set_text(to_utf8(title));
-  if (!head.empty()) head_view.get_buffer()->set_text(to_utf8(head));
-  if (!last.empty()) last_view.get_buffer()->set_text(to_utf8(last));
+  if (!head.empty()) head_view.show_comment(head);
+  if (!last.empty()) last_view.show_comment(last);
 }
 
 void comment_rows_t::read(std::string& title, std::string& head, std::string& last) const {

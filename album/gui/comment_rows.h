@@ -7,26 +7,27 @@
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
 #include "album/engine/album.h"
+#include "album/gui/comment_view.h"
+#include "album/gui/spoken.h"
 
 namespace tavolin {
 
 // A title entry's and its head and last comment views' texts in the
 // locale's encoding.
-void comment_texts(const Gtk::Entry& title_entry, const Gtk::TextView& head_view,
-                   const Gtk::TextView& last_view, std::string& title, std::string& head,
+void comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
+                   const CommentView& last_view, std::string& title, std::string& head,
                    std::string& last);
 // Those texts written to location; else the error box over parent (message
 // 26 for an empty title, 30 when they could not be written) and false.
 bool save_comment_texts(Gtk::Window& parent, const Gtk::Entry& title_entry,
-                        const Gtk::TextView& head_view, const Gtk::TextView& last_view,
+                        const CommentView& head_view, const CommentView& last_view,
                         const path_t& location);
 
 // Title entry and the two comment views with their captions (messages
-// 21, 23, 24), packed in that order.
+// 21, 23, 24), which name them, packed in that order.
 struct comment_rows_t {
   void build(bool editable);
   void pack(Gtk::Box& box);
@@ -39,11 +40,11 @@ struct comment_rows_t {
   // 26 for an empty title, 30 when they could not be written) and false.
   bool save(Gtk::Window& parent, const path_t& location) const;
   Gtk::Label title_caption;
-  Gtk::Entry title_entry;
+  Spoken<Gtk::Entry> title_entry;
   Gtk::Label head_caption;
   Gtk::Label last_caption;
-  Gtk::TextView head_view;
-  Gtk::TextView last_view;
+  Spoken<CommentView> head_view;
+  Spoken<CommentView> last_view;
 };
 
 }  // namespace tavolin

@@ -55,6 +55,8 @@ bool EditAlbumDialog::make_rows() {
     const bool shown_photo = shown && media_kind(name) == MEDIA_PHOTO;
     item.judge(m_good, m_fail, true);
     set_button_text(item.rotate, msg_utf8(MSG_ROTATE));
+    item.rotate.set_speech(in_row(name));
+    item.angle.set_speech(in_row(MSG_ROTATE, name));
     item.angle.set_wrap(false);
     item.angle.configure(Gtk::Adjustment::create(0, 0, 270, 90, 90, 0), 0, 0);
     item.angle.set_value(0);

@@ -16,6 +16,7 @@
 #include "album/gui/comment_rows.h"
 #include "album/gui/judged_row.h"
 #include "album/gui/progwin.h"
+#include "album/gui/spoken.h"
 
 namespace tavolin {
 
@@ -23,8 +24,8 @@ class EditAlbumDialog : public AlbumDialog {
  public:
   // One file of the album.
   struct item_t : judged_row_t {
-    Gtk::CheckButton rotate;
-    Gtk::SpinButton angle;
+    Spoken<Gtk::CheckButton> rotate;
+    Spoken<Gtk::SpinButton> angle;
     // The upright camera picture at the button's size, loaded at the first
     // turn: the turns of the preview count from it.
     libgr::image2d_t upright;

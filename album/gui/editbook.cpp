@@ -40,7 +40,6 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
       m_program_file(program_file),
       m_decoded(decoded),
       m_albumdir(collection),
-      m_table(1, 1, false),
       m_progwin(*this) {
   m_albumdir.make(m_fulldir);
   m_private.build(m_albumdir, true);
@@ -48,6 +47,11 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
   Gtk::Box& content = *get_vbox();
   content.pack_start(m_private.box);
   content.pack_start(m_title_entry);
+  // The hub shows no captions: its texts are named as the album
+  // editor's captions name them.
+  m_title_entry.set_speech(named(MSG_TITLE_CAPTION));
+  m_head_view.set_speech(named(MSG_HEAD_COMMENT));
+  m_last_view.set_speech(named(MSG_LAST_COMMENT));
   wrap_view(m_head_view);
   wrap_view(m_last_view);
   content.pack_start(m_head_view);
@@ -66,6 +70,10 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
   add_button(Gtk::Stock::OK, Gtk::RESPONSE_OK);
   add_button(Gtk::Stock::APPLY, Gtk::RESPONSE_APPLY);
   add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
+  // Each of the seven buttons as wide as its own text, not all as wide as
+  // the widest: the hub fits a screen of 960 pixels' width.
+  Gtk::ButtonBox& buttons = *get_action_area();
+  for (Gtk::Widget* button : buttons.get_children()) buttons.set_child_non_homogeneous(*button);
   answer_mnemonics_at_once(*this);
   show_all_children(true);
   fit_on_show(*this);
@@ -84,8 +92,8 @@ bool EditBookDialog::make_items() {
     std::string title, head, last;
     loadcommenttxt(m_albumdir, title, head, last);
     m_title_entry.set_text(to_utf8(title));
-    set_view_text(m_head_view, head);
-    set_view_text(m_last_view, last);
+    m_head_view.show_comment(head);
+    m_last_view.show_comment(last);
 
     std::vector<subdir_t> found;
     if (!list_subdirs(m_fulldir, m_dirnames, found)) return false;
@@ -100,6 +108,10 @@ bool EditBookDialog::make_items() {
       row.name = found[i].name;
       row.was_private = get_private(location);
       row.private_check.set_active(row.was_private);
+      row.private_check.set_speech(in_row(MSG_PRIVATE, row.name));
+      row.name_entry.set_speech(in_row(MSG_NAME_COLUMN, row.name));
+      row.list_button.set_speech(in_row(row.name));
+      row.remove_button.set_speech(in_row(row.name));
       const Glib::ustring shown_name = to_utf8(row.name);
       row.name_entry.set_text(shown_name);
       shorten_entry(row.name_entry, static_cast<int>(shown_name.size()), name_chars);

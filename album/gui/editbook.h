@@ -17,13 +17,14 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/table.h>
-#include <gtkmm/textview.h>
 
 #include "album/engine/album.h"
+#include "album/gui/cell_grid.h"
+#include "album/gui/comment_view.h"
 #include "album/gui/decoded_budget.h"
 #include "album/gui/header_rows.h"
 #include "album/gui/progwin.h"
+#include "album/gui/spoken.h"
 #include "album/gui/subdir_rows.h"
 
 namespace tavolin {
@@ -43,10 +44,11 @@ class EditBookDialog : public Gtk::Dialog {
     std::string path;  // m_fulldir + "/" + name
     std::string name;  // as found on disk
     bool was_private = false;
-    Gtk::CheckButton private_check;
-    Gtk::Entry name_entry;
-    Gtk::Button list_button;
-    Gtk::Button remove_button;
+    // Each heard with the row's name.
+    Spoken<Gtk::CheckButton> private_check;
+    Spoken<Gtk::Entry> name_entry;
+    Spoken<Gtk::Button> list_button;
+    Spoken<Gtk::Button> remove_button;
   };
 
   // The two strings and decoded (for the album windows it opens) are kept
@@ -81,6 +83,11 @@ class EditBookDialog : public Gtk::Dialog {
   // The collection page and the rows again; false (a line on standard
   // error, the rows as they were) when the page cannot be written.
   bool rebuild_page();
+  // After a row's button and what it opened: the focus on that button of
+  // the row named name, where the rows were built anew, or on the first
+  // control of the row now at index row (the last, when fewer) where that
+  // row is gone, so that the keyboard's place is never lost.
+  void focus_row(const std::string& name, unsigned long row, Spoken<Gtk::Button> item_t::*button);
 
   const std::string& m_program_dir;
   const std::string& m_program_file;
@@ -90,14 +97,14 @@ class EditBookDialog : public Gtk::Dialog {
   private_row_t m_private;
 
  public:
-  Gtk::Entry m_title_entry;
-  Gtk::TextView m_head_view;
-  Gtk::TextView m_last_view;
+  Spoken<Gtk::Entry> m_title_entry;
+  Spoken<CommentView> m_head_view;
+  Spoken<CommentView> m_last_view;
 
  private:
   std::list<std::string> m_dirnames;
   Gtk::ScrolledWindow m_scrolled;
-  Gtk::Table m_table;
+  CellTable m_table;
   std::vector<item_t> m_items;
   ProgWin m_progwin;
 };

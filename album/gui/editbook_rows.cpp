@@ -1,5 +1,6 @@
 // The edit hub's row buttons (the editor of a row's directory, removal)
 // and its recursive refresh.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -80,6 +81,7 @@ void EditBookDialog::button_list(unsigned long row) {
     }
   }
   present_again(*this);
+  focus_row(name, row, &item_t::list_button);
 }
 
 void EditBookDialog::button_remove(unsigned long row) {
@@ -97,6 +99,18 @@ void EditBookDialog::button_remove(unsigned long row) {
   std::ostringstream log;
   if (!remove_entry(m_fulldir, name, log)) show_error_log(*this, MSG_REMOVE, log.str());
   rebuild_page();
+  focus_row(name, row, &item_t::remove_button);
+}
+
+void EditBookDialog::focus_row(const std::string& name, unsigned long row,
+                               Spoken<Gtk::Button> item_t::*button) {
+  if (m_items.empty()) return;
+  for (item_t& item : m_items) {
+    if (item.name != name) continue;
+    (item.*button).grab_focus();
+    return;
+  }
+  m_items[std::min<std::size_t>(row, m_items.size() - 1)].private_check.grab_focus();
 }
 
 bool EditBookDialog::rebuild_page() {

@@ -1,7 +1,8 @@
 #pragma once
 // The error box of every window: a modal error message over parent with
 // one OK button, titled with the catalog's error caption (message 25). The
-// text is a catalog message followed by the engine's log.
+// message (a catalog message) is the box's own text; the engine's log, when
+// there is one, stands below it.
 
 #include <string>
 
@@ -11,10 +12,12 @@
 
 namespace tavolin {
 
+// The box of message and log (none when empty, texts in the locale's
+// encoding), until the user answers it.
 void show_error(Gtk::Window& parent, const std::string& message, const std::string& log);
 
-// The error box over parent: the message, and a line end and the log when
-// the log is not empty.
+// The error box over parent: the message, and below it the log when the
+// log is not empty.
 void show_error_log(Gtk::Window& parent, plimlib::e_message_t message, const std::string& log = "");
 
 }  // namespace tavolin

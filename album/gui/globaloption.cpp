@@ -32,6 +32,13 @@ void spin(Gtk::SpinButton& s, double lower, double upper, double step, double pa
 constexpr int caption_chars = 20;
 constexpr int text_length = 100;
 constexpr int text_chars = 30;
+// The natural and the least width of the entries of the row of movie
+// settings (the least such that the dialog fits a 1280-pixel-wide screen;
+// the rows scroll only on a narrower one).
+constexpr int short_length = 20;
+constexpr int short_chars = 10;
+// The height up to which the rows show without scrolling: all of them.
+constexpr int rows_height = 640;
 
 // A row of the dialog: the caption (message id) at its own width, then the
 // cells sharing what is left.
@@ -86,10 +93,11 @@ GlobalOptionDialog::GlobalOptionDialog(Gtk::Window& parent, const char* programd
   shorten_entry(m_address_entry, text_length, text_chars);
   caption_row(m_row6, m_address_label, MSG_HTML_ADDRESS, {&m_address_entry});
 
+  shorten_entry(m_hwaccel_entry, short_length, short_chars);
   label(m_ffmpeg_label, MSG_FFMPEG_OPTIONS, 0);
-  shorten_entry(m_ffmpeg_entry, 20, 10);
+  shorten_entry(m_ffmpeg_entry, short_length, short_chars);
   label(m_movie_label, MSG_MOVIE_PLAYER, 10);
-  shorten_entry(m_movie_entry, 50, 10);
+  shorten_entry(m_movie_entry, 50, short_chars);
   label(m_play_label, MSG_PLAY_SIZE, 10);
   spin(m_play_x, 1, 9999, 1, 10, 4);
   spin(m_play_y, 1, 9999, 1, 10, 4);
@@ -101,7 +109,25 @@ GlobalOptionDialog::GlobalOptionDialog(Gtk::Window& parent, const char* programd
   caption_row(m_row8, m_viewer_label, MSG_VIEWER_COMMAND, {&m_viewer_entry});
 
   for (Gtk::HBox* row : {&m_row1, &m_row2, &m_row3, &m_row4, &m_row5, &m_row6, &m_row7, &m_row8})
-    get_content_area()->add(*row);
+    m_rows.add(*row);
+  follow_content(m_scrolled, rows_height);
+  m_scrolled.add(m_rows);
+  get_content_area()->pack_start(m_scrolled, Gtk::PACK_EXPAND_WIDGET, 0);
+  // Each entry and spin button is named by the caption before it; a
+  // second spin of a pair by its first one's.
+  const std::pair<Gtk::Label*, Spoken<Gtk::Entry>*> entries[] = {
+      {&m_from_label, &m_from_entry},       {&m_album_label, &m_album_entry},
+      {&m_header_label, &m_header_entry},   {&m_address_label, &m_address_entry},
+      {&m_hwaccel_label, &m_hwaccel_entry}, {&m_ffmpeg_label, &m_ffmpeg_entry},
+      {&m_movie_label, &m_movie_entry},     {&m_viewer_label, &m_viewer_entry}};
+  for (const auto& [caption, entry] : entries) caption_for(*caption, *entry);
+  const std::pair<Gtk::Label*, Spoken<Gtk::SpinButton>*> spins[] = {
+      {&m_shrink_label, &m_shrink_x},  {&m_jpeg_label, &m_jpeg_spin},
+      {&m_items_label, &m_items_spin}, {&m_show_label, &m_show_spin},
+      {&m_view_label, &m_view_spin},   {&m_play_label, &m_play_x}};
+  for (const auto& [caption, spin] : spins) caption_for(*caption, *spin);
+  m_shrink_y.set_speech(named(m_shrink_label.get_text()));
+  m_play_y.set_speech(named(m_play_label.get_text()));
 
   m_from_button.signal_clicked().connect(
       sigc::mem_fun(*this, &GlobalOptionDialog::button_from_dir));

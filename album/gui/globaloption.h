@@ -9,8 +9,10 @@
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinbutton.h>
 #include <gtkmm/window.h>
+#include "album/gui/spoken.h"
 #include "utility/message.h"
 
 namespace tavolin {
@@ -42,39 +44,42 @@ class GlobalOptionDialog : public Gtk::Dialog {
   const char* m_programdir;
   const char* m_programfile;
 
+  // The rows scroll where the screen is narrower than they are.
+  Gtk::ScrolledWindow m_scrolled;
+  Gtk::VBox m_rows;
   Gtk::HBox m_row1, m_row2, m_row3, m_row4, m_row5, m_row6, m_row7, m_row8;
   Gtk::Label m_from_label;
-  Gtk::Entry m_from_entry;
+  Spoken<Gtk::Entry> m_from_entry;
   Gtk::Button m_from_button;
   Gtk::Label m_album_label;
-  Gtk::Entry m_album_entry;
+  Spoken<Gtk::Entry> m_album_entry;
   Gtk::Button m_album_button;
   Gtk::Label m_shrink_label;
-  Gtk::SpinButton m_shrink_x, m_shrink_y;
+  Spoken<Gtk::SpinButton> m_shrink_x, m_shrink_y;
   Gtk::Label m_jpeg_label;
-  Gtk::SpinButton m_jpeg_spin;
+  Spoken<Gtk::SpinButton> m_jpeg_spin;
   Gtk::Label m_items_label;
-  Gtk::SpinButton m_items_spin;
+  Spoken<Gtk::SpinButton> m_items_spin;
   Gtk::Label m_show_label;
-  Gtk::SpinButton m_show_spin;
+  Spoken<Gtk::SpinButton> m_show_spin;
   Gtk::Label m_view_label;
-  Gtk::SpinButton m_view_spin;
+  Spoken<Gtk::SpinButton> m_view_spin;
   Gtk::Label m_header_label;
   Gtk::CheckButton m_header_check;
-  Gtk::Entry m_header_entry;
+  Spoken<Gtk::Entry> m_header_entry;
   Gtk::Label m_address_label;
-  Gtk::Entry m_address_entry;
+  Spoken<Gtk::Entry> m_address_entry;
   Gtk::Label m_hwaccel_label;
-  Gtk::Entry m_hwaccel_entry;
+  Spoken<Gtk::Entry> m_hwaccel_entry;
   Gtk::Label m_ffmpeg_label;
-  Gtk::Entry m_ffmpeg_entry;
+  Spoken<Gtk::Entry> m_ffmpeg_entry;
   Gtk::Label m_movie_label;
-  Gtk::Entry m_movie_entry;
+  Spoken<Gtk::Entry> m_movie_entry;
   Gtk::Label m_play_label;
-  Gtk::SpinButton m_play_x, m_play_y;
+  Spoken<Gtk::SpinButton> m_play_x, m_play_y;
   Gtk::CheckButton m_retina_check;
   Gtk::Label m_viewer_label;
-  Gtk::Entry m_viewer_entry;
+  Spoken<Gtk::Entry> m_viewer_entry;
 };
 
 }  // namespace tavolin

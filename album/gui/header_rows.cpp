@@ -19,6 +19,7 @@ void private_row_t::build(const path_t& location, bool sensitive) {
   check.set_active(get_private(location));
   check.set_sensitive(sensitive);
   caption.set_text(msg_utf8(MSG_PRIVATE));
+  caption_for(caption, check);
   box.pack_start(caption, Gtk::PACK_SHRINK, 0);
   box.add(check);
 }

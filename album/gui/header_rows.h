@@ -9,6 +9,7 @@
 #include <gtkmm/label.h>
 
 #include "album/engine/album.h"
+#include "album/gui/spoken.h"
 #include "utility/catalog/tavolin_messages.h"
 
 namespace tavolin {
@@ -21,14 +22,15 @@ struct path_row_t {
   Gtk::Label path;
 };
 
-// The private marker "txt/secret.txt" with its caption (message 49).
+// The private marker "txt/secret.txt" with its caption (message 49),
+// which names it.
 struct private_row_t {
   void build(const path_t& location, bool sensitive);
   // Makes or removes the marker as the check says; failures ignored.
   void save(const path_t& location) const;
   Gtk::HBox box;
   Gtk::Label caption;
-  Gtk::CheckButton check;
+  Spoken<Gtk::CheckButton> check;
 };
 
 }  // namespace tavolin

@@ -28,6 +28,9 @@ namespace tavolin {
 
 namespace {
 
+// The table rows of a file's cell: its picture, name and turn.
+constexpr guint file_span = 3;
+
 std::string today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -46,7 +49,6 @@ MakeAlbumDialog::MakeAlbumDialog(Gtk::Window& parent, const std::string& from,
       m_collection_dir(collection_dir),
       m_from_box(false, 0),
       m_to_box(false, 0),
-      m_table(1, 1, false),
       m_button_box(false, 0) {
   m_from_label.set_width_chars(20);
   m_from_label.set_text(msg_utf8(MSG_SOURCE));
@@ -63,6 +65,8 @@ MakeAlbumDialog::MakeAlbumDialog(Gtk::Window& parent, const std::string& from,
   m_from_box.pack_start(m_from_button, Gtk::PACK_SHRINK, 0);
   m_to_box.pack_start(m_to_label, Gtk::PACK_SHRINK, 0);
   m_to_box.add(m_to_entry);
+  caption_for(m_from_label, m_from_entry);
+  caption_for(m_to_label, m_to_entry);
   Gtk::Box& content = *get_vbox();
   content.add(m_from_box);
   content.add(m_to_box);
@@ -149,12 +153,15 @@ bool MakeAlbumDialog::scan() {
 
   // Rows are made in place, once: they hold widgets and are never moved.
   std::vector<item_t>(m_files.size()).swap(m_items);
-  const unsigned long h = g_global.horizontal_items ? g_global.horizontal_items : 1;
+  size_table(m_table, m_items.size(), file_span);
   unsigned long i = 0;
   for (auto it = m_files.begin(); it != m_files.end(); ++it, ++i) {
     item_t& row = m_items[i];
     row.name = &*it;
     row.name_label.show_name(to_utf8(*it));
+    row.select_button.set_speech(named_by(*it));
+    row.rotate_check.set_speech(in_row(*it));
+    row.angle_spin.set_speech(in_row(MSG_ROTATE, *it));
     row.rotate_check.set_sensitive(false);
     set_button_text(row.rotate_check, msg_utf8(MSG_ROTATE));
     row.angle_spin.set_wrap(false);
@@ -213,12 +220,15 @@ bool MakeAlbumDialog::scan() {
     row.rotate_box.add(row.angle_spin);
     if (!place) continue;
 
-    const guint c = static_cast<guint>(i % h);
-    const guint r = static_cast<guint>(3 * (i / h));
+    const cell_place_t cell = cell_place(i, file_span);
     const Gtk::AttachOptions both = Gtk::EXPAND | Gtk::FILL;
-    m_table.attach(row.select_button, c, c + 1, r, r + 1, both, both, 0, 0);
-    m_table.attach(row.name_label, c, c + 1, r + 1, r + 2, both, both, 0, 0);
-    if (turnable) m_table.attach(row.rotate_box, c, c + 1, r + 2, r + 3, both, both, 0, 0);
+    const auto attach = [&](Gtk::Widget& w, guint offset) {
+      m_table.attach(w, cell.column, cell.column + 1, cell.top + offset, cell.top + offset + 1,
+                     both, both, 0, 0);
+    };
+    attach(row.select_button, 0);
+    attach(row.name_label, 1);
+    if (turnable) attach(row.rotate_box, 2);
   }
 
   std::string title, head, last;

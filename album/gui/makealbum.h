@@ -23,25 +23,28 @@
 #include <gtkmm/togglebutton.h>
 
 #include "album/engine/album.h"
+#include "album/gui/cell_grid.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/header_rows.h"
 #include "album/gui/name_label.h"
+#include "album/gui/spoken.h"
 #include "image/imagetype.h"
 
 namespace tavolin {
 
 class MakeAlbumDialog : public Gtk::Dialog {
  public:
-  // One file of the import directory.
+  // One file of the import directory; its picture's button is heard by
+  // the file's name, its other controls with it.
   struct item_t {
     const std::string* name = nullptr;  // an element of m_files
     libgr::image2d_t image;             // the thumbnail as loaded, upright
     Gtk::Image picture;
-    Gtk::ToggleButton select_button;  // active: the file is chosen
+    Spoken<Gtk::ToggleButton> select_button;  // active: the file is chosen
     NameLabel name_label;
     Gtk::HBox rotate_box;
-    Gtk::CheckButton rotate_check;
-    Gtk::SpinButton angle_spin;
+    Spoken<Gtk::CheckButton> rotate_check;
+    Spoken<Gtk::SpinButton> angle_spin;
   };
 
   MakeAlbumDialog(Gtk::Window& parent, const std::string& from, const std::string& collection_dir,
@@ -93,8 +96,8 @@ class MakeAlbumDialog : public Gtk::Dialog {
 
  public:
   private_row_t m_private;
-  Gtk::Entry m_from_entry;
-  Gtk::Entry m_to_entry;
+  Spoken<Gtk::Entry> m_from_entry;
+  Spoken<Gtk::Entry> m_to_entry;
 
  private:
   Gtk::Button m_from_button;
@@ -102,7 +105,7 @@ class MakeAlbumDialog : public Gtk::Dialog {
   std::vector<item_t> m_items;
   Gtk::Label m_files_label;
   Gtk::ScrolledWindow m_scrolled;
-  Gtk::Table m_table;
+  CellTable m_table;
   Gtk::HBox m_button_box;
 
  public:

@@ -54,6 +54,11 @@ MakeBookDialog::MakeBookDialog(Gtk::Window& parent, const path_t& album)
   m_last_label.set_text(msg_utf8(MSG_LAST_COMMENT));
   content.add(m_last_label);
   content.add(m_last_view);
+  caption_for(m_name_label, m_name_entry);
+  caption_for(m_private_label, m_private_check);
+  caption_for(m_title_label, m_title_entry);
+  caption_for(m_head_label, m_head_view);
+  caption_for(m_last_label, m_last_view);
 
   m_leave_name = m_name_entry.signal_focus_out_event().connect(
       sigc::mem_fun(*this, &MakeBookDialog::button_update), true);
@@ -80,8 +85,8 @@ bool MakeBookDialog::button_update(GdkEventFocus*) {
   std::string title, head, last;
   loadcommenttxt(book, title, head, last);
   if (!title.empty()) m_title_entry.set_text(to_utf8(title));
-  if (!head.empty()) set_view_text(m_head_view, head);
-  if (!last.empty()) set_view_text(m_last_view, last);
+  if (!head.empty()) m_head_view.show_comment(head);
+  if (!last.empty()) m_last_view.show_comment(last);
   m_private_check.set_active(get_private(book));
   show_all_children(true);
   return true;

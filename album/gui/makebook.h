@@ -11,9 +11,10 @@
 #include <gtkmm/dialog.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/textview.h>
 
 #include "album/engine/album.h"
+#include "album/gui/comment_view.h"
+#include "album/gui/spoken.h"
 
 namespace tavolin {
 
@@ -38,13 +39,13 @@ class MakeBookDialog : public Gtk::Dialog {
   Gtk::Label m_name_label;
 
  public:
-  Gtk::Entry m_name_entry;
+  Spoken<Gtk::Entry> m_name_entry;
 
  private:
   Gtk::Label m_private_label;
 
  public:
-  Gtk::CheckButton m_private_check;
+  Spoken<Gtk::CheckButton> m_private_check;
 
  private:
   Gtk::Label m_title_label;
@@ -52,9 +53,9 @@ class MakeBookDialog : public Gtk::Dialog {
   Gtk::Label m_last_label;
 
  public:
-  Gtk::Entry m_title_entry;
-  Gtk::TextView m_head_view;
-  Gtk::TextView m_last_view;
+  Spoken<Gtk::Entry> m_title_entry;
+  Spoken<CommentView> m_head_view;
+  Spoken<CommentView> m_last_view;
 
   // The values of the latest APPLY or OK, in the locale's encoding.
   std::string m_directory;

@@ -22,18 +22,23 @@ bool media_row_t::build(const album_t& album, const std::string& file,
   else if (kind == MEDIA_SOUND)
     button.signal_clicked().connect([=] { play_sound(*at, file); });
   loadphotocomment(comment, *at, file);
-  comment_view.get_buffer()->set_text(to_utf8(comment));
+  comment_view.show_comment(comment);
   comment_view.set_editable(editable);
+  comment_view.set_speech(in_row(MSG_COMMENT_COLUMN, file));
   books.build(album, file);
   books.set_editable(editable);
+  if (editable) {
+    button.set_speech(named_by(file));
+  } else {
+    button.set_speech([this](Glib::ustring& spoken_name, Glib::ustring& description) {
+      spoken_name = to_utf8(*name);
+      description = books.marks();
+    });
+  }
   if (kind == MEDIA_PHOTO && !shown && exif_needs_thumbnail) info.clear();
   info_label.set_text(to_utf8(info));
   info_label.set_selectable(true);
   return shown;
-}
-
-std::string media_row_t::typed_comment() const {
-  return edited_text(comment_view.get_buffer()->get_text(true), comment);
 }
 
 void media_row_t::attach(Gtk::Table& table, const cell_place_t& place, NameLabel& caption,

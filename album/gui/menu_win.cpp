@@ -37,7 +37,7 @@ void usage(const std::string& program) {
 }
 
 MenuWindow::MenuWindow(int argc, char** argv)
-    : Gtk::Window(Gtk::WINDOW_TOPLEVEL), m_argc(argc), m_argv(argv), m_table(1, 1, false) {
+    : Gtk::Window(Gtk::WINDOW_TOPLEVEL), m_argc(argc), m_argv(argv) {
   const char* self = argc > 0 && argv[0] != nullptr ? argv[0] : "tavolin";
   m_programdir = libutils::dirname(self);
   m_programname = libutils::basename(self);
@@ -80,6 +80,8 @@ MenuWindow::MenuWindow(int argc, char** argv)
 
   m_head.set_editable(false);
   m_last.set_editable(false);
+  m_head.set_speech(named(MSG_HEAD_COMMENT));
+  m_last.set_speech(named(MSG_LAST_COMMENT));
   m_title.set_ellipsize(Pango::ELLIPSIZE_END);
   wrap_view(m_head);
   wrap_view(m_last);
@@ -142,8 +144,8 @@ void MenuWindow::make_items() {
   std::string title, head, last;
   loadcommenttxt(root, title, head, last);
   m_title.set_text(to_utf8(title));
-  m_head.get_buffer()->set_text(to_utf8(head));
-  m_last.get_buffer()->set_text(to_utf8(last));
+  m_head.show_comment(head);
+  m_last.show_comment(last);
 
   make_subdir_rows(
       m_table, m_items, g_global.album, [this](unsigned long i) { on_btn_clicked_itembutton(i); },

@@ -12,11 +12,12 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/table.h>
-#include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
+#include "album/gui/cell_grid.h"
+#include "album/gui/comment_view.h"
 #include "album/gui/decoded_budget.h"
+#include "album/gui/spoken.h"
 #include "album/gui/subdir_rows.h"
 
 namespace tavolin {
@@ -53,8 +54,8 @@ class MenuWindow : public Gtk::Window {
   // For tests.
   std::vector<item_t>& items() { return m_items; }
   Gtk::Label& root_title() { return m_title; }
-  Gtk::TextView& head_view() { return m_head; }
-  Gtk::TextView& last_view() { return m_last; }
+  CommentView& head_view() { return m_head; }
+  CommentView& last_view() { return m_last; }
   Gtk::ScrolledWindow& scrolled() { return m_scrolled; }
   Gtk::Button& browser_button() { return m_browser; }
   Gtk::Button& options_button() { return m_options; }
@@ -81,11 +82,11 @@ class MenuWindow : public Gtk::Window {
 
   Gtk::VBox m_vbox;
   Gtk::Label m_title;
-  Gtk::TextView m_head;
-  Gtk::TextView m_last;
+  Spoken<CommentView> m_head;
+  Spoken<CommentView> m_last;
   Gtk::Separator m_separator;
   Gtk::ScrolledWindow m_scrolled;
-  Gtk::Table m_table;
+  CellTable m_table;
   std::vector<item_t> m_items;
   Gtk::HBox m_foot;
   Gtk::Button m_browser, m_options, m_edit, m_move, m_delete, m_close;

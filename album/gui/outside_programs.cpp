@@ -50,7 +50,7 @@ void open_browser(Gtk::Window& parent, const std::string& programdir, const std:
   const int status = run_browser(programdir, dir, command);
   // 127: not found, 126: not executable; other statuses are the browser's.
   if (status == 126 || status == 127)
-    show_error(parent, command, ": shell exit status " + std::to_string(status) + ".");
+    show_error(parent, command + ": shell exit status " + std::to_string(status) + ".", "");
 }
 
 }  // namespace tavolin

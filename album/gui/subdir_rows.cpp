@@ -91,7 +91,11 @@ bool make_subdir_rows(Gtk::Table& table, std::vector<subdir_row_t>& rows, const 
     row.name_label.set_selectable(true);
     row.album = entry_kind(dir, row.name, ENTRY_BY_ORIGINAL) == ENTRY_ALBUM;
     row.listed = row.build(found[i], location, row.open_button, MSG_OPEN_COLLECTION);
-    if (row.listed) set_button_text(row.view_button, msg_utf8(MSG_VIEW));
+    row.open_button.set_speech(in_row(row.name));
+    if (row.listed) {
+      set_button_text(row.view_button, msg_utf8(MSG_VIEW));
+      row.view_button.set_speech(in_row(row.name));
+    }
     attach_columns(
         table, static_cast<guint>(i),
         {&row.name_label, nullptr, &row.open_button, row.listed ? &row.view_button : nullptr,

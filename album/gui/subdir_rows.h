@@ -13,6 +13,7 @@
 
 #include "album/engine/album.h"
 #include "album/gui/name_label.h"
+#include "album/gui/spoken.h"
 #include "utility/catalog/tavolin_messages.h"
 
 namespace tavolin {
@@ -50,15 +51,15 @@ struct subdir_labels_t {
 
 // A row of the main window's and the book browser's table: an album, a
 // generated book or a collection, with its open button and, for an album
-// or a book, its viewer button.
+// or a book, its viewer button, both heard with the row's name.
 struct subdir_row_t : subdir_labels_t {
   bool album = false;   // the directory holds "original"
   bool listed = false;  // an album or a book: the viewer button is placed
   std::string dir;      // the collection + "/" + name
   std::string name;
   NameLabel name_label;
-  Gtk::Button open_button;
-  Gtk::Button view_button;
+  Spoken<Gtk::Button> open_button;
+  Spoken<Gtk::Button> view_button;
 };
 // Rebuilds table and rows from the subdirectories of collection dir (see
 // list_subdirs): name, open button (message 38 for an album or a book,

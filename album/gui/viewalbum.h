@@ -34,8 +34,8 @@ class ViewAlbumDialog : public AlbumDialog {
   path_t m_location;
   std::string m_albumdir;
   Gtk::Label m_title;
-  Gtk::TextView m_head;
-  Gtk::TextView m_last;
+  Spoken<CommentView> m_head;
+  Spoken<CommentView> m_last;
   std::list<std::string> m_names;
   best_t m_good;
   best_t m_fail;

@@ -21,11 +21,12 @@ ViewBookDialog::ViewBookDialog(Gtk::Window& parent, const path_t& collection,
       m_bookdir(collection),
       m_program_dir(program_directory),
       m_decoded(decoded),
-      m_separator(Gtk::ORIENTATION_HORIZONTAL),
-      m_table(1, 1, false) {
+      m_separator(Gtk::ORIENTATION_HORIZONTAL) {
   m_bookdir.make(m_fulldir);
   m_head_view.set_editable(false);
   m_last_view.set_editable(false);
+  m_head_view.set_speech(named(MSG_HEAD_COMMENT));
+  m_last_view.set_speech(named(MSG_LAST_COMMENT));
   m_title_label.set_ellipsize(Pango::ELLIPSIZE_END);
   wrap_view(m_head_view);
   wrap_view(m_last_view);
@@ -57,8 +58,8 @@ bool ViewBookDialog::make_items() {
   std::string title, head, last;
   loadcommenttxt(m_bookdir, title, head, last);
   m_title_label.set_text(to_utf8(title));
-  set_view_text(m_head_view, head);
-  set_view_text(m_last_view, last);
+  m_head_view.show_comment(head);
+  m_last_view.show_comment(last);
 
   return make_subdir_rows(
       m_table, m_items, m_fulldir, [this](unsigned long i) { button_list(i); },

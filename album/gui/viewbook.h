@@ -11,11 +11,12 @@
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/table.h>
-#include <gtkmm/textview.h>
 
 #include "album/engine/album.h"
+#include "album/gui/cell_grid.h"
+#include "album/gui/comment_view.h"
 #include "album/gui/decoded_budget.h"
+#include "album/gui/spoken.h"
 #include "album/gui/subdir_rows.h"
 
 namespace tavolin {
@@ -47,11 +48,11 @@ class ViewBookDialog : public Gtk::Dialog {
   decoded_budget_t& m_decoded;
   std::string m_fulldir;
   Gtk::Label m_title_label;
-  Gtk::TextView m_head_view;
-  Gtk::TextView m_last_view;
+  Spoken<CommentView> m_head_view;
+  Spoken<CommentView> m_last_view;
   Gtk::Separator m_separator;
   Gtk::ScrolledWindow m_scrolled;
-  Gtk::Table m_table;
+  CellTable m_table;
   std::vector<item_t> m_items;
 };
 

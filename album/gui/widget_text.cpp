@@ -18,12 +18,4 @@ void set_button_text(Gtk::Button& button, const Glib::ustring& text) {
   button.get_style_context()->add_class("text-button");
 }
 
-std::string view_text(const Gtk::TextView& view) {
-  return from_utf8(view.get_buffer()->get_text(true));
-}
-
-void set_view_text(Gtk::TextView& view, const std::string& text) {
-  view.get_buffer()->set_text(to_utf8(text));
-}
-
 }  // namespace tavolin

@@ -7,11 +7,14 @@ types keys, and leaves once the window it closed is gone.
 
   a11y_client.py STEP ARG...   (PHOTOS: the album's photo count)
     main                   the main window with its buttons
-    view ROW TITLE         the Open of the main window's row ROW: window
-                           TITLE read whole, then left with Escape
+    view ROW TITLE [COUNT] the Open of the main window's row ROW: window
+                           TITLE (of COUNT photos, else PHOTOS) read whole,
+                           opened on a photo, then left with Escape
     hub                    Edit in the main window: the edit hub, read
-    editor TITLE BUTTON    the Open of the hub's row of album TITLE: the
-                           album editor read whole, then left with BUTTON
+    editor TITLE BUTTON [DIR]
+                           the Open of the hub's row of album TITLE: the
+                           album editor read whole, then left with BUTTON;
+                           with DIR, the Open of DIR's row has the focus then
     editor-open TITLE      the album editor opened as by step editor and
                            read whole, and left open
     tab-walk KEYS          a click into the open album editor's first
@@ -27,10 +30,29 @@ types keys, and leaves once the window it closed is gone.
                            a value where it has one; then each window read
     hub-close BUTTON       BUTTON in the hub
     quit                   Close in the main window
+  and, as a keyboard's user goes (CARD: the new-album dialog's files):
+    options                Options in the main window: the option dialog,
+                           opened on its first entry, left with Escape
+    new-album              New album in the hub: its files, each named by
+                           its file, left with Cancel
+    walk TITLE COUNT       the album editor of TITLE's row: Tab from its
+                           first comment reaches every photo's comment and
+                           judgement, photo by photo, and types nothing;
+                           left with Cancel
+    walk-view ROW COUNT    the read-only album of the main window's row ROW:
+                           Tab from the first photo reaches every photo's
+                           comment, and its button tells its judgement
+    error-ok TITLE DIR     the editor of TITLE with its title emptied, OK:
+                           the error box says why in a label of its own;
+                           then the Open of DIR's row in the hub has the
+                           focus
+Every window read is read whole: none of its buttons, toggles, check
+boxes, entries or text views may lack a name.
 Exits with 1 and a line on standard error when a step goes wrong.
 """
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -41,10 +63,20 @@ from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 MAIN = "tavolin - photo albums"
 HUB = "Edit"  # and the album editor
+ERROR = "Error"  # a message box is named by its kind
 SHOWING = Atspi.StateType.SHOWING
+VISIBLE = Atspi.StateType.VISIBLE
+FOCUSED = Atspi.StateType.FOCUSED
 ESCAPE = 0xFF1B
 TAB = 0xFF09
 KEY_SECONDS = 0.15
+# Controls that a screen reader names by their own name.
+NAMED_ROLES = {"push button", "toggle button", "check box", "radio button", "text", "spin button"}
+JUDGEMENTS = {"Good", "Subtle", "Fail"}
+# The most keys a walk through the rows takes.
+WALK_KEYS = 400
+# How long after the last news of a focus move a walk takes it as done.
+SETTLE_SECONDS = 0.06
 WAIT_SECONDS = 60
 POLL_SECONDS = 0.05
 PHOTO = re.compile(r"(^|/)p\d+\.jpg$")
@@ -126,14 +158,224 @@ def key(window, keysym):
     Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
 
 
-def read_rows(title, window, *more):
+def give_keyboard(window):
+    """The keyboard to window, as a window manager gives it to a window
+    that opens: without one it goes where the pointer is only until a
+    program presents a window of its own, which takes it for good."""
+    Atspi.generate_mouse_event(*centre(window), "abs")
+    # The newest X window of its title: a dialog over another of the same.
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                            "^%s$" % re.escape(window.get_name())],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        fail("no X window named " + window.get_name())
+    subprocess.run(["xdotool", "windowfocus", "--sync", max(found, key=int)], check=True,
+                   timeout=WAIT_SECONDS)
+
+
+def read_rows(title, window, *more, count=None):
     """The window read whole: a row for every photo, with its name, its
-    book toggles and more."""
+    book toggles and more; no control without a name."""
     seen = [(o.get_role_name(), o.get_name()) for o, _ in below(window)]
     for role, name in (("label", PHOTO), ("check box", re.compile("^Best$"))) + more:
         n = sum(1 for r, text in seen if r == role and name.search(text))
-        if n != int(os.environ["PHOTOS"]):
+        if n != (count or int(os.environ["PHOTOS"])):
             fail("%s shows %d %s '%s'" % (title, n, role, name.pattern))
+    all_named(title, window)
+
+
+def all_named(title, window):
+    """Every control of window, shown or scrolled away, has a name."""
+    nameless = [o.get_role_name() for o, states in below(window)
+                if states.contains(VISIBLE) and o.get_role_name() in NAMED_ROLES and not o.get_name()]
+    if nameless:
+        fail("%s has %d controls without a name: %s" % (title, len(nameless), ", ".join(nameless[:5])))
+
+
+def spoken(o):
+    return "%s '%s' (%s)" % (o.get_role_name(), o.get_name(), o.get_description())
+
+
+def focused_in(title, window):
+    """The object of window that has the keyboard's focus, once window has
+    the keyboard."""
+    give_keyboard(window)
+    return wait("a focused control in " + title,
+                lambda: next((o for o, states in below(window) if states.contains(FOCUSED)), None))
+
+
+class Focus:
+    """The controls the focus goes to, as a screen reader learns of them."""
+
+    def __init__(self):
+        self.reached = []
+        self.listener = Atspi.EventListener.new(self.on_event)
+        self.listener.register("object:state-changed:focused")
+
+    def on_event(self, event):
+        if event.detail1 == 1:
+            self.reached.append(event.source)
+
+    def next(self, what, act, test=lambda o: True):
+        """act(), then the control it gave the focus to and that passes
+        test: the last told to have it once the news of the move are all
+        in (a control's news may come late, after the next one's)."""
+        self.reached.clear()
+        act()
+        context = GLib.MainContext.default()
+        end = time.monotonic() + WAIT_SECONDS
+        quiet = None
+        while time.monotonic() < end:
+            told = len(self.reached)
+            while context.iteration(False):
+                pass
+            if len(self.reached) != told or not self.reached:
+                quiet = None
+            elif quiet is None:
+                quiet = time.monotonic() + SETTLE_SECONDS
+            elif time.monotonic() > quiet:
+                found = [o for o in self.reached if test(o) and
+                         o.get_state_set().contains(FOCUSED)]
+                if found:
+                    return found[-1]
+            time.sleep(POLL_SECONDS / 5)
+        fail("no control took the focus " + what)
+
+    def walk(self, first):
+        """The controls Tab reaches from first while it stays in the rows
+        (their labels, or controls of a photo), and the one past them."""
+        walked = [first]
+        for _ in range(WALK_KEYS):
+            # Each Tab moves on: news of the control it leaves is old news.
+            o = self.next("after Tab", lambda: Atspi.generate_keyboard_event(
+                TAB, None, Atspi.KeySynthType.SYM), lambda o: o.path != walked[-1].path)
+            if o.get_role_name() != "label" and not PHOTO.search(o.get_name()) and \
+                    not PHOTO.search(o.get_description()):
+                return walked, o
+            walked.append(o)
+        fail("Tab never left the rows")
+
+
+def photo_of(o):
+    return o.get_description() if PHOTO.search(o.get_description()) else o.get_name()
+
+
+def check_walk(title, walked, count, judged):
+    """Every photo's comment and judgement (judged(o, photo): whether o
+    tells it) reached, photo by photo in their order."""
+    controls = [o for o in walked if o.get_role_name() != "label"]
+    photos = [photo_of(o) for o in controls]
+    if photos != sorted(photos):
+        fail("%s: Tab goes back to an earlier photo: %s" % (title, ", ".join(photos)))
+    for photo in sorted(set(photos)):
+        mine = [o for o in controls if photo_of(o) == photo]
+        reached = "; ".join(spoken(o) for o in mine)
+        if not any(o.get_role_name() == "text" and o.get_name() == "Comment" for o in mine):
+            fail("%s: Tab never reaches the comment of %s, only %s" % (title, photo, reached))
+        if not any(judged(o, photo) for o in mine):
+            fail("%s: Tab never reaches the judgement of %s, only %s" % (title, photo, reached))
+    if len(set(photos)) != count:
+        fail("%s: Tab reaches %d photos of %d" % (title, len(set(photos)), count))
+
+
+def comments(window):
+    """The text of every comment view of window, by its photo."""
+    return {o.get_description(): Atspi.Text.get_text(o, 0, -1) for o, _ in below(window)
+            if o.get_role_name() == "text" and o.get_name() == "Comment"}
+
+
+def in_scroll_pane(o, top):
+    while o is not None and o != top:
+        if o.get_role_name() == "scroll pane":
+            return True
+        o = o.get_parent()
+    return False
+
+
+def hub_focus_on(hub, directory):
+    """The focus in the hub, on the Open of directory's row."""
+    o = focused_in("the hub", hub)
+    if o.get_role_name() != "push button" or o.get_description() != directory:
+        fail("the hub's focus is on %s, not on the Open of %s" % (spoken(o), directory))
+
+
+def open_editor(title):
+    hub = wait(HUB, lambda: windows(HUB))[0]
+    click(row_button(hub, title, "Open"))
+    return hub, new_window(HUB, [hub])
+
+
+def keyboard_step(step, args, top):
+    """The steps of a keyboard's user; False for another step."""
+    if step == "options":
+        click(shown(top, "push button", "Options")[0])
+        dialog = new_window("Options")
+        o = focused_in("the option dialog", dialog)
+        if o.get_role_name() != "text" or o.get_name() != "Import directory":
+            fail("the option dialog opens on %s" % spoken(o))
+        all_named("the option dialog", dialog)
+        key(dialog, ESCAPE)
+        wait_gone(dialog, "Options")
+    elif step == "new-album":
+        hub = wait(HUB, lambda: windows(HUB))[0]
+        click(shown(hub, "push button", "New album")[0])
+        dialog = new_window("New album")
+        click(shown(dialog, "push button", "Update")[0])
+        card = set(os.environ["CARD"].split())
+        wait("the card's files", lambda: {o.get_name() for o, _ in below(dialog)
+                                          if o.get_role_name() == "toggle button"} == card)
+        all_named("the new-album dialog", dialog)
+        click(shown(dialog, "push button", "Cancel")[0])
+        wait_gone(dialog, "New album")
+    elif step == "walk":
+        title, count = args[0], int(args[1])
+        focus = Focus()
+        hub, editor = open_editor(title)
+        give_keyboard(editor)
+        before = comments(editor)
+        first = min((o for o, _ in below(editor) if o.get_role_name() == "text" and
+                     o.get_name() == "Comment"), key=lambda o: o.get_description())
+        walked, past = focus.walk(focus.next("on a click into the first comment",
+                                             lambda: click(first), lambda o: o.path == first.path))
+        check_walk("the editor", walked, count,
+                   lambda o, photo: o.get_role_name() == "radio button" and o.get_name() in JUDGEMENTS)
+        if past.get_name() != "Title":
+            fail("Tab goes on from the rows to %s, not the title" % spoken(past))
+        if comments(editor) != before:
+            fail("the walk changed the comments")
+        click(shown(editor, "push button", "Cancel")[0])
+        wait_gone(editor, HUB)
+    elif step == "walk-view":
+        row, count = args[0], int(args[1])
+        focus = Focus()
+        click(row_button(top, row, "Open"))
+        window = new_window("Open")
+        first = focused_in("the read-only album", window)
+        walked, _ = focus.walk(first)
+        check_walk("the read-only album", walked, count,
+                   lambda o, photo: o.get_role_name() == "push button" and o.get_name() == photo and
+                   o.get_description().split(", ")[0] in JUDGEMENTS)
+        key(window, ESCAPE)
+        wait_gone(window, "Open")
+    elif step == "error-ok":
+        title, directory = args
+        hub, editor = open_editor(title)
+        entry = next(o for o, _ in below(editor) if o.get_role_name() == "text" and
+                     o.get_name() == "Title")
+        Atspi.EditableText.set_text_contents(entry, "")
+        click(shown(editor, "push button", "OK")[0])
+        box = new_window(ERROR)
+        told = [Atspi.Text.get_text(o, 0, -1) for o, states in below(box)
+                if o.get_role_name() == "label" and states.contains(SHOWING) and
+                not in_scroll_pane(o, box)]
+        if "The title is empty." not in told:
+            fail("the error box says %s outside a scroll pane" % told)
+        click(shown(box, "push button", "OK")[0])
+        wait_gone(editor, HUB)
+        hub_focus_on(wait("the hub again", lambda: windows(HUB))[0], directory)
+    else:
+        return False
+    return True
 
 
 def a11y_bus():
@@ -174,28 +416,36 @@ def read_cache(bus):
 def main():
     step, args = sys.argv[1], sys.argv[2:]
     top = wait(MAIN, lambda: windows(MAIN))[0]
-    if step == "main":
+    if keyboard_step(step, args, top):
+        pass
+    elif step == "main":
         for name in ("Edit", "Options", "Close"):
             shown(top, "push button", name)
+        all_named("the main window", top)
     elif step == "view":
-        row, title = args
+        row, title = args[:2]
         click(row_button(top, row, "Open"))
         window = new_window(title)
-        read_rows(title, window)
+        read_rows(title, window, count=int(args[2]) if args[2:] else None)
+        o = focused_in(title, window)
+        if o.get_role_name() != "push button" or not PHOTO.search(o.get_name()):
+            fail("%s opens on %s, not a photo" % (title, spoken(o)))
         key(window, ESCAPE)
         wait_gone(window, title)
     elif step == "hub":
         click(shown(top, "push button", "Edit")[0])
-        shown(new_window(HUB), "push button", "Cancel")
+        hub = new_window(HUB)
+        shown(hub, "push button", "Cancel")
+        all_named("the hub", hub)
     elif step == "editor":
-        title, button = args
-        hub = wait(HUB, lambda: windows(HUB))[0]
-        click(row_button(hub, title, "Open"))
-        editor = new_window(HUB, [hub])
+        title, button = args[:2]
+        hub, editor = open_editor(title)
         read_rows("the editor", editor, ("radio button", re.compile("^Good$")))
         click(shown(editor, "push button", button)[0])
         wait_gone(editor, HUB)
-        wait("the hub again", lambda: windows(HUB))
+        hub = wait("the hub again", lambda: windows(HUB))[0]
+        if args[2:]:
+            hub_focus_on(hub, args[2])
     elif step == "editor-open":
         hub = wait(HUB + " alone", lambda: len(windows(HUB)) == 1 and windows(HUB))[0]
         click(row_button(hub, args[0], "Open"))

@@ -4,6 +4,14 @@
 # accessibility bus and its registry. Over an album of PHOTOS photos and
 # the best album of them: the read-only album, the best album, the edit
 # hub, the album editor left by Cancel and by OK, the hub left by Cancel.
+# Every window read has a name for each of its controls. As a keyboard's
+# user goes, over an album of WALK photos with comments and judgements: the
+# option dialog and the album windows open with a control focused; Tab
+# walks the album editor and the read-only album photo by photo through
+# every comment and judgement, and no comment file changes; an empty
+# title's error box says so in a label of its own; after the editor's OK
+# the hub's focus is on the row's Open; the new-album dialog names the
+# files of a card by their names.
 # Every step is a client of its own (a11y_client.py): it reads the whole
 # window, closes it and leaves once it is gone. The next one, connecting,
 # is handed the program's whole tree, with any object the bridge still
@@ -23,14 +31,16 @@ set -euo pipefail
 program=$1
 albumtool=$2
 photos=120
-walk_photos=8
+walk=8
+walk_good=3
+card=6
 walk_keys=30
 walk_visits=10
 
 name=a11y_windows
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xdotool_session.sh"
-need_tools dbus-daemon dbus-send exiftool /usr/bin/convert /usr/bin/python3 \
+need_tools dbus-daemon dbus-send exiftool xdotool /usr/bin/convert /usr/bin/python3 \
   /usr/libexec/at-spi-bus-launcher
 on_own_display "$@"
 begin_session
@@ -71,36 +81,53 @@ dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry \
   fail "no accessibility registry"
 
 # An album of PHOTOS copies of one camera photo, all of them good, and the
-# root's best album.
-home=$work/home root=$work/root import=$work/import
-mkdir -p "$home" "$import" "$root/txt" "$root/_Best/txt"
+# root's best album; an album of WALK of them with a comment each, some
+# good, one failed; a card of CARD of them to import.
+home=$work/home root=$work/root import=$work/import camera=$work/camera
+mkdir -p "$home" "$import" "$camera" "$root/txt" "$root/_Best/txt"
 printf 'from=%s\r\nalbum=%s\r\nhwaccel=\r\nffmpeg=\r\nplimzev3=true\r\n' "$import" "$root" \
   >"$home/.tavolin"
 printf 'Family\r\nFamily\r\n' >"$root/txt/head.txt"
 printf 'Best\r\nBest\r\n' >"$root/_Best/txt/head.txt"
-/usr/bin/convert -size 320x240 -seed 7 plasma:fractal -quality 85 "$import/p001.jpg"
+/usr/bin/convert -size 320x240 -seed 7 plasma:fractal -quality 85 "$camera/p001.jpg"
 exiftool -q -q -overwrite_original -Make=Testmaker -Model=T1 \
-  '-DateTimeOriginal=2024:07:01 10:00:00' "$import/p001.jpg"
+  '-DateTimeOriginal=2024:07:01 10:00:00' "$camera/p001.jpg"
 names=()
 for ((i = 1; i <= photos; i++)); do
   names+=("$(printf 'p%03d.jpg' "$i")")
-  ((i == 1)) || ln "$import/p001.jpg" "$import/${names[-1]}"
+  ((i == 1)) || ln "$camera/p001.jpg" "$camera/${names[-1]}"
 done
-HOME=$home "$albumtool" make "$import" "$root" 2024-trip Trip "" "" "${names[@]}" >/dev/null ||
+HOME=$home "$albumtool" make "$camera" "$root" 2024-trip Trip "" "" "${names[@]}" >/dev/null ||
   fail "albumtool make failed"
 printf '%s\r\n' "${names[@]}" >"$root/2024-trip/txt/good.txt"
-HOME=$home "$albumtool" make "$import" "$root" 2024-walk Walk "" "" "${names[@]:0:walk_photos}" \
+HOME=$home "$albumtool" make "$camera" "$root" 2024-walk Walk "" "" "${names[@]:0:walk}" \
   >/dev/null || fail "albumtool make failed"
+for ((i = 1; i <= walk; i++)); do
+  printf 'Photo %d\r\nof the walk\r\n' "$i" >"$root/2024-walk/txt/$(printf 'p%03d' "$i").txt"
+done
+printf '%s\r\n' "${names[@]:0:walk_good}" >"$root/2024-walk/txt/good.txt"
+printf '%s\r\n' "${names[walk - 1]}" >"$root/2024-walk/txt/fail.txt"
+comments=$(cd "$root/2024-walk/txt" && md5sum p*.txt)
+export CARD=""
+for ((i = 1; i <= card; i++)); do
+  ln "$camera/p001.jpg" "$import/c$i.jpg"
+  CARD+=" c$i.jpg"
+done
 
 HOME=$home "$program" 2>"$work/stderr" &
 pid=$!
 client() { /usr/bin/python3 "$here/a11y_client.py" "$@" || fail "client step $* failed"; }
 client main
+client options
 client view 2024-trip Open
-client view _Best 'Best photos'
+client view _Best 'Best photos' $((photos + walk_good))
+client walk-view 2024-walk "$walk"
 client hub
+client new-album
 client editor Trip Cancel
-client editor Trip OK
+client walk Walk "$walk"
+client error-ok Walk 2024-walk
+client editor Trip OK 2024-trip
 # Clients that come and go.
 readers() {
   local k
@@ -110,7 +137,7 @@ client editor-open Trip
 client read-all
 client editor-close OK
 readers 3
-PHOTOS=$walk_photos client editor-open Walk
+PHOTOS=$walk client editor-open Walk
 client tab-walk "$walk_keys"
 for ((k = 0; k < walk_visits; k++)); do
   client tab
@@ -123,6 +150,8 @@ client read-all
 client main
 client quit
 wait_end || fail "the program did not end with 0"
+[[ "$(cd "$root/2024-walk/txt" && md5sum p*.txt)" == "$comments" ]] ||
+  fail "the walks changed comment files"
 # Each kind of line once, with its count, the process and time taken out.
 found=$(grep -E -- '-(WARNING|CRITICAL) \*\*' "$work/stderr" |
   sed -E 's/^\([^)]*\): //; s/ [0-9:.]+: / /' | sort | uniq -c | sort -rn || true)

@@ -62,10 +62,14 @@ class script_t {
     add([]() { return guitest::find_window<T>() != nullptr; },
         [step]() { step(*guitest::find_window<T>()); });
   }
-  // Once a message box shows: its text goes to texts, then response.
+  // Once a message box shows: its text (and a line end and the text
+  // below it, if any) goes to texts, then response.
   void answer_box(int response, std::vector<std::string>* texts = nullptr) {
     on<Gtk::MessageDialog>([response, texts](Gtk::MessageDialog& box) {
-      if (texts) texts->push_back(box.property_text().get_value());
+      if (texts) {
+        const Glib::ustring below = box.property_secondary_text().get_value();
+        texts->push_back(box.property_text().get_value() + (below.empty() ? "" : "\n" + below));
+      }
       box.response(response);
     });
   }

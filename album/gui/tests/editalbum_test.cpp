@@ -184,14 +184,16 @@ TEST_F(EditAlbum, OkUnderAnAsciiLocaleKeepsCommentsBeyondIt) {
   EXPECT_EQ(dialog.items()[0].comment_view.get_buffer()->get_text(), "Last photo \xc3\xa4");
   dialog.items()[2].comment_view.get_buffer()->set_text("Neu \xc3\xb6");
   bool boxed = false;
+  sigc::connection box_watch;
   guitest::when_shown<tavolin::EditAlbumDialog>([&](tavolin::EditAlbumDialog& d) {
-    guitest::when_shown<Gtk::MessageDialog>([&](Gtk::MessageDialog& box) {
+    box_watch = guitest::when_shown<Gtk::MessageDialog>([&](Gtk::MessageDialog& box) {
       boxed = true;
       box.response(Gtk::RESPONSE_OK);
     });
     static_cast<Gtk::Button*>(d.get_widget_for_response(Gtk::RESPONSE_OK))->clicked();
   });
   EXPECT_EQ(dialog.run(), Gtk::RESPONSE_OK);
+  box_watch.disconnect();
   EXPECT_FALSE(boxed);
   EXPECT_EQ(read_file(dir + "/txt/a.txt"), "Last photo \xc3\xa4");
   EXPECT_EQ(read_file(dir + "/txt/b.txt"), "caf\xe9");

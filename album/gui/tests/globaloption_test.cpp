@@ -141,9 +141,10 @@ TEST_F(CLocale, TypedTextTheLocaleCannotCarryIsSavedAsUtf8) {
   tavolin::g_global.from = "/mnt/L\xe9on";
   const std::string root = scratch / "Caf\xc3\xa9";
   bool boxed = false;
+  sigc::connection box_watch;
   tavolin::GlobalOptionDialog dialog(parent, "/prog/", "tavolin");
   guitest::when_shown<tavolin::GlobalOptionDialog>([&](tavolin::GlobalOptionDialog& d) {
-    guitest::when_shown<Gtk::MessageDialog>([&](Gtk::MessageDialog& box) {
+    box_watch = guitest::when_shown<Gtk::MessageDialog>([&](Gtk::MessageDialog& box) {
       boxed = true;
       box.response(Gtk::RESPONSE_OK);
     });
@@ -152,6 +153,7 @@ TEST_F(CLocale, TypedTextTheLocaleCannotCarryIsSavedAsUtf8) {
   });
   EXPECT_EQ(dialog.run(), Gtk::RESPONSE_OK);
   guitest::pump();
+  box_watch.disconnect();
   EXPECT_FALSE(boxed);
   EXPECT_EQ(tavolin::g_global.album, root);
   EXPECT_EQ(tavolin::g_global.from, "/mnt/L\xe9on");

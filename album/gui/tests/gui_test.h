@@ -202,10 +202,12 @@ T* find_window() {
   return nullptr;
 }
 
-// Once a T is shown, calls step on it (from inside its modal loop).
+// Once a T is shown, calls step on it (from inside its modal loop). A
+// caller that expects no T disconnects the watch before it ends, lest it
+// answer a later test's T.
 template <typename T>
-void when_shown(std::function<void(T&)> step) {
-  Glib::signal_timeout().connect(
+sigc::connection when_shown(std::function<void(T&)> step) {
+  return Glib::signal_timeout().connect(
       [step]() {
         T* t = find_window<T>();
         if (t == nullptr) return true;  // look again

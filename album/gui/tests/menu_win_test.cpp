@@ -64,8 +64,9 @@ TEST_F(MainWindow, ListsRowsDescendingWithTheirButtonsAndTexts) {
   ASSERT_EQ(items.size(), 4u);
 
   EXPECT_EQ(window.root_title().get_text(), "My albums");
-  EXPECT_EQ(window.head_view().get_buffer()->get_text(), "first root line\r\nsecond root line\r\n");
-  EXPECT_EQ(window.last_view().get_buffer()->get_text(), "the end\r\n");
+  // The comments' lines, without the files' line ends.
+  EXPECT_EQ(window.head_view().get_buffer()->get_text(), "first root line\nsecond root line");
+  EXPECT_EQ(window.last_view().get_buffer()->get_text(), "the end");
 
   // Books and albums: open and view buttons, count; a collection: one
   // button with the collection label, no view button, no count.

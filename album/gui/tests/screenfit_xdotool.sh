@@ -10,6 +10,10 @@
 # - rebuild: after the hub made a new album and closed with OK, the main
 #   window shows every row, drawn: its size and picture are those of the
 #   main window of a fresh start over the same root.
+# - hidpi: on a 2560x1440 screen at scale 2 (1280x720 logical pixels) the
+#   main window, the read-only album, the option dialog, the hub, the
+#   album editor and the new-album dialog lie inside the screen, reached
+#   by the keyboard alone.
 # Arguments: the tavolin and albumtool binaries, the screenshot directory,
 # the case.
 set -euo pipefail
@@ -30,6 +34,7 @@ if [[ -z "${SCREENFIT_SCREEN:-}" ]]; then
   case $case in
     dialogs) run_on 1366x768 albums && run_on 1920x1080 hub ;;
     rebuild) run_on 1366x768 rebuild ;;
+    hidpi) GDK_SCALE=2 run_on 2560x1440 hidpi ;;
     *) fail "unknown case $case" ;;
   esac
   exit
@@ -165,6 +170,47 @@ case $case in
     check_inside main_window_long_names_1920x1080.png
     open_hub
     check_inside hub_long_names_1920x1080.png
+    keys "$hub" Escape
+    wait_closed "$hub"
+    close_main
+    ;;
+  hidpi)
+    photos "$import" 1600 1200 photo 12
+    make_album "$import" 2024-07-seaside "Seaside in July" "A week by the sea."
+    start
+    # The main window opens on its head comment: two steps on, its row's
+    # Open.
+    main=$(wait_window 'tavolin - photo albums')
+    check_inside main_window_hidpi.png
+    keys "$main" Tab Tab space
+    viewer=$(wait_window Open)
+    check_inside readonly_album_hidpi.png
+    keys "$viewer" Escape
+    wait_closed "$viewer"
+    # Back from the row past Close and Edit to Options.
+    keys "$main" shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+    options=$(wait_window Options)
+    check_inside options_hidpi.png
+    keys "$options" Escape
+    wait_closed "$options"
+    keys "$main" Tab space # Edit, beside Options
+    hub=$(wait_window Edit)
+    check_inside hub_hidpi.png
+    # From its first control back past Cancel, Apply, OK and Update.
+    keys "$hub" shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+    make=$(wait_window 'New album')
+    keys "$make" Tab # leaving the source entry scans the import directory
+    sleep 1
+    check_inside new_album_hidpi.png
+    keys "$make" Escape
+    wait_closed "$make"
+    wait_closed "$hub" # a new hub opens after its new-album dialog
+    hub=$(wait_window Edit)
+    keys "$hub" Tab Tab Tab Tab Tab space # past the texts to the row's Open
+    editor=$(wait_window Edit "$hub")
+    check_inside album_editor_hidpi.png
+    keys "$editor" Escape
+    wait_closed "$editor"
     keys "$hub" Escape
     wait_closed "$hub"
     close_main

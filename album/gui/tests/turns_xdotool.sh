@@ -98,9 +98,10 @@ case "$case_name" in
     screen "$shots/turns_editor_before.png"
     order=$(colour_order "$shots/turns_editor_before.png")
     [[ "$order" == GYRB ]] || fail "the editor shows the album's photo as $order, not GYRB"
-    # Past the thumbnail, the name and the comment: the judgement, Rotate
-    # switched on, the angle one step up to 90.
-    keys "$editor" Tab Tab Tab ctrl+Tab Tab space Tab Up
+    # From the thumbnail, where the editor opens, past the name, the
+    # comment and the judgement: Rotate switched on, the angle one step up
+    # to 90.
+    keys "$editor" Tab Tab Tab Tab space Tab Up
     screen "$shots/turns_editor_preview.png"
     preview=$(colour_order "$shots/turns_editor_preview.png")
     keys "$editor" alt+o

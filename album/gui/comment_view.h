@@ -1,0 +1,33 @@
+#pragma once
+// A text view of a comment: a photo's, or a directory's head or last
+// comment.
+
+#include <string>
+
+#include <gtkmm/textview.h>
+
+namespace tavolin {
+
+// A comment shown as its lines of text, which Tab leaves as it leaves any
+// other control: a tab character is no comment's, and a keyboard user
+// would otherwise be held in the view.
+class CommentView : public Gtk::TextView {
+ public:
+  CommentView();
+
+  // Shows a comment as stored (in the locale's encoding, each line ended
+  // by CR LF as its file holds it, or LF) as its lines, with no line end
+  // after the last, the caret at the start: where a screen reader starts
+  // reading.
+  void show_comment(const std::string& stored);
+  // The comment to store, in the locale's encoding: the one shown last,
+  // byte for byte, while the view still shows it (a comment the user left
+  // is never changed, nor one shown with U+FFFD); else the lines of the
+  // text, each ended by LF (the engine writes CR LF), "" for no text.
+  std::string comment() const;
+
+ private:
+  std::string m_shown;  // as stored
+};
+
+}  // namespace tavolin
