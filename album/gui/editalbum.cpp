@@ -11,6 +11,7 @@
 #include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/thumbnail.h"
+#include "album/engine/util.h"
 #include "album/gui/angle_spin.h"
 #include "album/gui/busy_guard.h"
 #include "album/gui/cell_grid.h"
@@ -206,7 +207,8 @@ void EditAlbumDialog::save() {
   // book choices reach the best album too.
   const bool updated = updatealbum(m_location, files, m_progress.signal1, m_progress.signal2,
                                    m_progress.signal3, m_progress.signal4, log);
-  const bool best_made = !goodchanged ||
+  // A collection without a best album has none to rebuild.
+  const bool best_made = !goodchanged || !is_exist(best) ||
                          makebesthtml(m_location, m_progress.signal5, m_progress.signal6, log) ||
                          libutils::fail_to(log, best, ": makebesthtml() fail.");
   m_progress.hide();

@@ -1,7 +1,8 @@
-// The album editor's OK on a disk with little room left: every file of the
-// album is afterwards its old self or what the same OK writes with room,
-// no page is cut, no empty file is made, and the error box names a file
-// that could not be saved and why.
+// What the album editor's OK tells: on a disk with little room left every
+// file of the album is afterwards its old self or what the same OK writes
+// with room, no page is cut, no empty file is made, and the error box
+// names a file that could not be saved and why; where everything is saved
+// no box shows.
 #include <glibmm/main.h>
 #include <gtkmm/messagedialog.h>
 
@@ -27,7 +28,27 @@ std::map<std::string, std::string> tree(const std::string& dir) {
   return out;
 }
 
-class EditAlbumFullDisk : public guitest::album_fixture {
+// Answers every error box shown until the object goes; their texts.
+class box_answers {
+ public:
+  box_answers()
+      : m_answer(Glib::signal_timeout().connect(
+            [this] {
+              if (auto* box = guitest::find_window<Gtk::MessageDialog>()) {
+                texts.push_back(box->property_text().get_value());
+                box->response(Gtk::RESPONSE_OK);
+              }
+              return true;
+            },
+            30)) {}
+  ~box_answers() { m_answer.disconnect(); }
+  std::vector<std::string> texts;
+
+ private:
+  sigc::connection m_answer;
+};
+
+class EditAlbumSave : public guitest::album_fixture {
  protected:
   // The editor's OK over a grown photo comment and last comment, a new
   // title and a Best mark; the texts of the error boxes it showed.
@@ -37,20 +58,10 @@ class EditAlbumFullDisk : public guitest::album_fixture {
     dialog.comments().last_view.get_buffer()->set_text(std::string(12000, 'l'));
     dialog.items()[0].comment_view.get_buffer()->set_text(std::string(3000, 'c') + "\nend");
     dialog.items()[1].books.toggle[0].set_active(true);
-    std::vector<std::string> boxes;
-    sigc::connection answer = Glib::signal_timeout().connect(
-        [&boxes] {
-          if (auto* box = guitest::find_window<Gtk::MessageDialog>()) {
-            boxes.push_back(box->property_text().get_value());
-            box->response(Gtk::RESPONSE_OK);
-          }
-          return true;
-        },
-        30);
+    box_answers boxes;
     guitest::respond_when_shown<tavolin::EditAlbumDialog>(Gtk::RESPONSE_OK);
     dialog.run();
-    answer.disconnect();
-    return boxes;
+    return boxes.texts;
   }
 
   // The album put back as old was: what the OK changed and what it made.
@@ -69,7 +80,7 @@ class EditAlbumFullDisk : public guitest::album_fixture {
   const std::string dir = album_dir("2024");
 };
 
-TEST_F(EditAlbumFullDisk, OkKeepsEveryFileOldOrNewAndTheBoxNamesWhatFailed) {
+TEST_F(EditAlbumSave, OkOnAFullDiskKeepsEveryFileOldOrNewAndTheBoxNamesWhatFailed) {
   REQUIRE_OWN_MOUNTS();
   ASSERT_TRUE(fs.ok()) << fs.why();
   ASSERT_TRUE(make_album("2024"));
@@ -103,6 +114,23 @@ TEST_F(EditAlbumFullDisk, OkKeepsEveryFileOldOrNewAndTheBoxNamesWhatFailed) {
   const std::regex named("\n" + dir + "/txt/[a-z]+\\.txt: file write error, " +
                          std::strerror(ENOSPC) + "\n");
   EXPECT_TRUE(std::regex_search(told, named)) << told;
+}
+
+// A good photo's comment changed in a collection that has no best album:
+// saved, with nothing to tell.
+TEST_F(EditAlbumSave, ACommentOfAGoodPhotoWithoutABestAlbumIsSavedWithoutABox) {
+  ASSERT_TRUE(make_album("2024"));
+  guitest::write_file(dir + "/txt/good.txt", "a.jpg\r\n");
+  box_answers boxes;
+  {
+    tavolin::EditAlbumDialog dialog(parent, location, program.dir, decoded);
+    dialog.items()[0].comment_view.get_buffer()->set_text("a good one");
+    guitest::respond_when_shown<tavolin::EditAlbumDialog>(Gtk::RESPONSE_OK);
+    dialog.run();
+  }
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  EXPECT_EQ(read_file(dir + "/txt/a.txt"), "a good one\r\n");
+  EXPECT_FALSE(guitest::exists(root + "/_Best"));
 }
 
 }  // namespace
