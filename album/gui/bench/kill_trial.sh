@@ -13,7 +13,7 @@
 # comments of the first EDITS photos (default 24: the settings put EDITS
 # photos in a row, whose comment views follow each other in the focus
 # chain), OK pressed and the program killed (SIGKILL) at a random moment
-# within the time a whole OK took, and the edit hub's page after it. After each kill every comment, the
+# within the time a whole OK takes to write its files. After each kill every comment, the
 # title, the head and last comments and the lists must be there, whole
 # (ending in CR LF) and hold at least what they held before; the pages
 # must be whole where they are. At the end one more OK runs to its end:
@@ -104,9 +104,9 @@ check_state() {
 
 # The program up to the album editor ($editor), comments typed, OK
 # pressed; $1 seconds later it is killed (none: the OK runs to its end and
-# the program is ended). Prints the seconds from OK to the editor gone.
-# After a whole OK the edit hub still writes the collection's page: the
-# kills fall up to half a second past the editor's end.
+# the program is ended, and the seconds from the key to the last file it
+# wrote in the album or the best album are printed with a fifth more: the
+# kills fall within them).
 one_round() {
   local delay=$1 main t0
   HOME=$home "$bin/tavolin" >>"$store/program.log" 2>&1 &
@@ -125,16 +125,21 @@ one_round() {
     xdotool key ctrl+Tab
   done
   sleep 0.5
+  # OK answers the key's press: the release waits until after the kill.
   t0=$(date +%s.%N)
-  xdotool key alt+o
+  xdotool keydown alt+o
   if [[ -n "$delay" ]]; then
     sleep "$delay"
-    kill -9 "$pid" 2>/dev/null || true
+    { kill -9 "$pid" && wait "$pid"; } 2>/dev/null || true
+    xdotool keyup alt+o
   else
-    wait_step=0.01 wait_polls=3000 wait_closed "$editor"
-    awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a + 0.5 }'
+    xdotool keyup alt+o
+    wait_closed "$editor"
     sleep 2
     kill "$pid" 2>/dev/null || true
+    local last
+    last=$(find "$dir" "$root/_Best" -type f -printf '%T@\n' | sort -n | tail -n 1)
+    awk -v a="$t0" -v b="$last" 'BEGIN { printf "%.3f", (b - a) * 1.2 }'
   fi
   wait "$pid" 2>/dev/null || true
   pid=""
@@ -152,7 +157,7 @@ keep_state "$store/kept"
 # A whole OK, timed: the kills fall within it.
 whole=$(one_round "")
 check_state "$store/kept" 0
-echo "$name: kills within ${whole} s of the key (a whole OK and the hub's page)"
+echo "$name: kills within ${whole} s of the key (a whole OK's writing)"
 for ((round = 1; round <= kills; round++)); do
   keep_state "$store/kept"
   delay=$(awk -v s="$whole" -v r="$RANDOM" 'BEGIN { printf "%.3f", s * r / 32767 }')
