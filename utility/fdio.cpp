@@ -1,5 +1,6 @@
-// Whole reads and writes on a descriptor: the one place where a call cut
-// short by a signal is made again.
+// Whole reads and writes on a descriptor, and the wait for a child: the
+// one place where a call cut short by a signal is made again.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,21 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+ssize_t read_some(int fd, void* bytes, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, bytes, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+int wait_child(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
 }
 
 }  // namespace libutils

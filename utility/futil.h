@@ -7,6 +7,8 @@
 // character; bytes that are not valid text in the locale count as single
 // characters, so any input is safe.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <list>
 #include <string>
@@ -133,6 +135,12 @@ bool read_all(int fd, void* bytes, std::size_t size, std::size_t& got);
 // Writes all size bytes to the descriptor, again after an interruption;
 // false with errno set (ENOSPC for a write that takes nothing).
 bool write_all(int fd, const void* bytes, std::size_t size);
+// One read(2) of at most size bytes, again after an interruption: the
+// count read, 0 at the end of the file, -1 with errno set.
+ssize_t read_some(int fd, void* bytes, std::size_t size);
+// Waits for the child pid to end, again after an interruption: its wait
+// status, or -1 with errno set.
+int wait_child(pid_t pid);
 
 // The ending of a temporary file beside its target (make_temp_beside).
 constexpr const char* temp_suffix = ".part";
@@ -151,12 +159,50 @@ constexpr const char* temp_suffix = ".part";
 std::string make_temp_beside(const std::string& target, int* fd = nullptr,
                              bool keep_extension = false);
 
-// Replaces target by a file of the bytes, written to a temporary file
-// beside it (make_temp_beside, given the old file's mode, else 0666 under
-// the umask) and renamed over it only when complete: a failure keeps
-// the old file. False with errno set and no temporary file left; *made
-// (when given) tells whether the temporary file could be made at all.
+// Whether a file that replaces another is flushed to the disk before it
+// takes the name: the user's own texts are, so that a power cut leaves
+// the old text or the new one; what a later run makes again need not be.
+enum class flush_t { cached, to_disk };
+
+// Whether name (no directory) is one that make_temp_beside gives: such a
+// file is some run's unfinished replacement, never a file of its own.
+bool is_temp_name(const std::string& name);
+
+// Removes the temporary files in dir (make_temp_beside's) whose process
+// has ended: what a killed run left behind. Those of running processes,
+// this one included, are being written and stay. Returns how many went.
+std::size_t remove_dead_temps(const std::string& dir);
+
+// The temporary file that is to replace target: target's lstat() is read
+// first, and a directory under its name is refused (EISDIR) as an open
+// would refuse it; then make_temp_beside(target, fd). Returns its path, or
+// "" with errno set.
+std::string make_replacement(const std::string& target, int* fd);
+
+// Ends a temporary file of make_replacement() or make_temp_beside(): gives
+// it the mode of the regular file it replaces (a new file keeps the one it
+// was made with: 0666 under the umask), flushes it to the disk when asked,
+// closes fd and renames it over target. On false (errno set) fd is closed,
+// the temporary file removed and whatever stood at target is as it was.
+bool commit_temp(int fd, const std::string& temp, const std::string& target, flush_t flush);
+// Closes fd and removes temp, keeping errno: a replacement given up.
+void abandon_temp(int fd, const std::string& temp);
+
+// Replaces target by a file of the bytes by way of make_replacement() and
+// commit_temp(): a failure keeps the old file. False with errno set and no
+// temporary file left; *made (when given) tells whether the temporary file
+// could be made at all.
+bool replace_bytes(const std::string& target, const void* bytes, std::size_t size, flush_t flush,
+                   bool* made = nullptr);
+// replace_bytes() of a text the user keeps (settings, saved views):
+// flushed to the disk.
 bool replace_file(const std::string& target, const std::string& bytes, bool* made = nullptr);
+
+// Where a file that is replaced is to be written so that a symbolic link
+// to it stays a link: path itself when it is no link, else the path the
+// links lead to, whether that exists or not. "" (errno set) for a link
+// that cannot be read or leads round in a loop.
+std::string replace_target(const std::string& path);
 
 // Opens a file by name for reading without ever waiting on it: open() or
 // read() of a FIFO, a terminal or a socket can block for good. Only a

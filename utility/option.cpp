@@ -2,7 +2,6 @@
 
 #include <locale.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +19,6 @@
 
 #include "utility/futil.h"
 #include "utility/regular_ifstream.h"
-#include "utility/regular_ofstream.h"
 #include "utility/strutil.h"
 
 namespace plimlib {
@@ -329,19 +327,6 @@ void option_list(const char* program) {
   os.flush();
 }
 
-namespace {
-
-// Where the option file really lies: a symbolic link is followed, so that
-// replacing the file keeps the link; "" for a link that leads nowhere.
-std::string save_target(const char* path) {
-  struct stat st;
-  if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  if (::stat(path, &st) != 0) return std::string();
-  return libutils::realpath(path);
-}
-
-}  // namespace
-
 bool option_save(const char* path) {
   std::ostringstream text;
   for (const option_entity_t& row : option_entity_table) {
@@ -349,27 +334,12 @@ bool option_save(const char* path) {
     write_value(text, row);
     text << '\n';
   }
-  const std::string target = save_target(path);
-  if (target.empty()) {
-    // A link to a file not there yet: nothing can be lost, so it is
-    // written through the link, which then leads somewhere.
-    libutils::regular_ofstream ofs(path);
-    if (!ofs) {
-      const int err = errno;
-      return libutils::fail(path, ": ", std::strerror(err));
-    }
-    errno = 0;
-    ofs << text.str();
-    ofs.close();
-    if (!ofs.fail()) return true;
-    const int err = errno;
-    if (err == 0) return libutils::fail(path, ": option file write failed.");
-    return libutils::fail(path, ": option file write failed, ", std::strerror(err));
-  }
-  // Written beside the old file and renamed over it only when complete: a
-  // full disk keeps the user's old options.
+  // Written beside the file a link leads to, so that the link stays, and
+  // renamed over it only when complete: a full disk keeps the user's old
+  // options.
+  const std::string target = libutils::replace_target(path);
   bool made = false;
-  if (libutils::replace_file(target, text.str(), &made)) return true;
+  if (!target.empty() && libutils::replace_file(target, text.str(), &made)) return true;
   const int err = errno;
   if (!made) return libutils::fail(path, ": ", std::strerror(err));
   return libutils::fail(path, ": option file write failed, ", std::strerror(err));

@@ -1,11 +1,16 @@
 // The temporary file beside a target that every replacing writer of both
-// programs goes through: its name is decided here only.
+// programs goes through: its name is decided, and known again, here only.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "utility/futil.h"
 
@@ -22,6 +27,7 @@ constexpr int max_temp_attempts = 100;
 // that the name has one length whatever the target's.
 constexpr int unique_digits = 8;
 constexpr std::size_t unique_size = 2 * unique_digits + 2;  // "-" between, NUL after
+constexpr int hex_base = 16;
 
 // Longest target extension a temporary name keeps; a longer one gives
 // ".part" (no format is chosen by such an extension).
@@ -37,7 +43,49 @@ std::string extension_of(const std::string& path) {
   return path.substr(dot);
 }
 
+// The leading dot and the unique part of a temporary name: "." + the
+// process + "-" + the count.
+constexpr std::size_t unique_end = 1 + 2 * unique_digits + 1;
+
+bool is_hex_run(const std::string& s, std::size_t from, std::size_t count) {
+  for (std::size_t i = from; i < from + count; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+// The process that made a temporary name.
+pid_t maker_of(const std::string& name) {
+  return static_cast<pid_t>(std::strtoul(name.substr(1, unique_digits).c_str(), nullptr, hex_base));
+}
+
+bool has_ended(pid_t pid) {
+  // EPERM: it runs, as another user.
+  return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
+
+bool is_temp_name(const std::string& name) {
+  // A dot, the unique part, then a dotted suffix of at most
+  // max_kept_extension bytes (".part" or the target's extension).
+  if (name.size() < unique_end + 2 || name.size() > unique_end + max_kept_extension) return false;
+  return name[0] == '.' && is_hex_run(name, 1, unique_digits) && name[1 + unique_digits] == '-' &&
+         is_hex_run(name, 2 + unique_digits, unique_digits) && name[unique_end] == '.';
+}
+
+std::size_t remove_dead_temps(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return 0;
+  const std::string prefix = dir.empty() ? "" : dir + "/";
+  std::size_t removed = 0;
+  while (const struct dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (is_temp_name(name) && has_ended(maker_of(name)) && ::unlink((prefix + name).c_str()) == 0)
+      ++removed;
+  }
+  ::closedir(d);
+  return removed;
+}
 
 std::string make_temp_beside(const std::string& target, int* fd_out, bool keep_extension) {
   const std::string::size_type slash = target.rfind('/');

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <list>
@@ -13,6 +12,7 @@
 #include "album/engine/util.h"
 #include "utility/futil.h"
 #include "utility/regular_ifstream.h"
+#include "utility/replacing_ofstream.h"
 #include "utility/strutil.h"
 
 namespace tavolin {
@@ -93,25 +93,26 @@ void best_t::parse(const std::string& bytes) {
   }
 }
 
-bool best_t::save() {
+bool best_t::save() { return save(std::cerr); }
+
+bool best_t::save(std::ostream& log) {
   if (!dirty) return false;
   if (path == nullptr) {
-    return libutils::fail("best_t::save(): list was never loaded.");
+    return libutils::fail_to(log, "best_t::save(): list was never loaded.");
   }
-  unlink(file.c_str());
-  std::ofstream ofs(file, std::ios::binary | std::ios::trunc);
-  if (!ofs) {
+  // The user's choice reaches the disk before it replaces the old list.
+  libutils::replacing_ofstream ofs;
+  if (!ofs.open(file, libutils::flush_t::to_disk)) {
     const int err = errno;
-    return libutils::fail(file, ": ", std::strerror(err));
+    return libutils::fail_to(log, file, ": ", std::strerror(err));
   }
   std::string photo;
   for (const std::string& name : names) {
     path->make(photo, original_dir, name);
     if (stat_succeeds(photo)) ofs << name << "\r\n";
   }
-  ofs.close();
-  if (ofs.fail()) {
-    return libutils::fail(file, ": file write error.");
+  if (!ofs.commit()) {
+    return libutils::fail_to(log, file, ": file write error, ", std::strerror(ofs.error()));
   }
   dirty = false;
   return true;
@@ -212,11 +213,13 @@ bool album_t::load(const path_t& location) {
   return ok;
 }
 
-bool album_t::save() {
+bool album_t::save() { return save(std::cerr); }
+
+bool album_t::save(std::ostream& log) {
   bool wrote = false;
   best_t* lists[] = {&m_best, &m_apply, &m_submit, &m_sale, &m_print, &m_upload};
   for (best_t* l : lists) {
-    if (l->save()) wrote = true;
+    if (l->save(log)) wrote = true;
   }
   if (changed) {
     changed = false;

@@ -7,6 +7,7 @@
 // photo lists, "count.txt" and the private marker "secret.txt").
 
 #include <list>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -65,8 +66,11 @@ struct best_t {
   // blank lines and trailing blanks left out.
   void parse(const std::string& bytes);
   // When dirty: rewrites the file with the names whose photo is still in
-  // "original". False when clean, or when the file cannot be written
-  // (dirty then stays set, so a later save tries again).
+  // "original", flushed to the disk before it replaces the old one. False
+  // when clean, or when the file cannot be written (a line on log, or
+  // without one on standard error; the old file kept, dirty still set, so
+  // a later save tries again).
+  bool save(std::ostream& log);
   bool save();
 
   const path_t* path = nullptr;  // the owning album's location, not owned
@@ -89,8 +93,9 @@ class album_t {
   // book lists also counts as good. True when all eight files opened.
   bool load(const path_t& path);
   // Saves the six book lists (good and fail are saved by the album
-  // editor). True when any of them wrote its file or changed was set;
-  // changed is cleared.
+  // editor), failures told on log (or standard error). True when any of
+  // them wrote its file or changed was set; changed is cleared.
+  bool save(std::ostream& log);
   bool save();
 
   bool best(const std::string& name) const { return has(m_best, name); }

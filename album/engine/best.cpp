@@ -13,6 +13,7 @@
 #include "album/engine/ffmpeg.h"
 #include "album/engine/global.h"
 #include "album/engine/html.h"
+#include "album/engine/safefile.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
 #include "utility/catalog/tavolin_messages.h"
@@ -41,33 +42,32 @@ std::string collectiondir(const path_t& path) {
 }
 
 void loadbooktitle(const path_t& book, const std::string& collection, std::string& title,
-                   std::list<std::string>& head, std::list<std::string>& last) {
+                   std::list<std::string>& head, std::list<std::string>& last, std::ostream& log) {
   std::string headtext, lasttext;
   loadcommenttxt(book, title, headtext, lasttext);
   head = commentlines(headtext);
   last = commentlines(lasttext);
   if (!title.empty()) return;
   title = lastcomponent(collection) + " " + plimlib::getmsg(MSG_BEST_PHOTOS);
-  savecommenttxt(book, title, headtext, lasttext, std::cerr);
+  savecommenttxt(book, title, headtext, lasttext, log);
 }
 
 bool writeviewerlist(const std::string& file, const std::list<std::string>& dirs,
-                     const std::string& listname) {
-  // Unlinked first, as the pages are: opening a FIFO left under the
-  // name would wait for a reader.
-  std::ofstream out;
-  if (!openpage(out, file, std::ios::binary)) {
-    return libutils::fail(file, ": can't write open.");
+                     const std::string& listname, std::ostream& log) {
+  libutils::replacing_ofstream out;
+  if (!openpage(out, file)) {
+    const int err = errno;
+    return libutils::fail_to(log, file, ": can't write open, ", std::strerror(err));
   }
   for (const std::string& dir : dirs)
     out << "-C" << dir << "\r\n-@" << below(txt_dir, listname) << "\r\n";
-  return closepage(out, file, std::cerr);
+  return closepage(out, file, log);
 }
 
-bool opengenerated(std::ofstream& out, const std::string& file) {
+bool opengenerated(libutils::replacing_ofstream& out, const std::string& file, std::ostream& log) {
   if (openpage(out, file)) return true;
   const int err = errno;
-  return libutils::fail(file, ": open error, ", std::strerror(err));
+  return libutils::fail_to(log, file, ": open error, ", std::strerror(err));
 }
 
 const gathered_items_t::media_t& gathered_items_t::media(const album_t& album,
@@ -156,7 +156,7 @@ bool gathered_items_t::index_photo(std::ostream& out, const album_t& album,
   const std::vector<std::string> dirs = size_level_dirs(L);
   const std::vector<std::string> pages = zoompages(name, L);
   const std::string url = html_url(name);
-  if (!writelink(out, album.path, prefix, dirs, pages, name, L, std::cerr)) return false;
+  if (!writelink(out, album.path, prefix, dirs, pages, name, L, m_log)) return false;
   out << "\t<br>";
   if (framed) out << frame_open;
   if (L > 0)
@@ -231,10 +231,10 @@ void gathered_items_t::write_count(std::ostream& out) const {
 bool gathered_items_t::save_count(const path_t& dir) const {
   std::string file;
   dir.make(file, txt_dir, count_file);
-  std::ofstream out;
-  if (!opengenerated(out, file)) return false;
+  libutils::replacing_ofstream out;
+  if (!opengenerated(out, file, m_log)) return false;
   write_count(out);
-  return closepage(out, file, std::cerr);
+  return closepage(out, file, m_log);
 }
 
 namespace {
@@ -251,12 +251,12 @@ struct best_album_t {
 bool write_best_page(const path_t& best, const char* page, const std::string& title,
                      std::list<std::string>& head, std::list<std::string>& last,
                      const std::list<best_album_t>& albums, const char* tail,
-                     sigc::signal<void, double>& progress,
+                     sigc::signal<void, double>& progress, std::ostream& log,
                      const std::function<bool(std::ostream&, const best_album_t&)>& write_album) {
   std::string file;
   best.make(file, page);
-  std::ofstream out;
-  if (!opengenerated(out, file)) return false;
+  libutils::replacing_ofstream out;
+  if (!opengenerated(out, file, log)) return false;
   writehtmlhead(out, title);
   writephotocomment(out, head, 0);
   out << "<p>\n";
@@ -270,14 +270,14 @@ bool write_best_page(const path_t& best, const char* page, const std::string& ti
   out << tail;
   writephotocomment(out, last, 0);
   writehtmlfoot(out);
-  return closepage(out, file, std::cerr);
+  return closepage(out, file, log);
 }
 
 bool write_best_index(const path_t& best, const std::string& title, std::list<std::string>& head,
                       std::list<std::string>& last, const std::list<best_album_t>& albums,
                       gathered_items_t& items, sigc::signal<void, double>& progress) {
   return write_best_page(
-      best, index_page, title, head, last, albums, "", progress,
+      best, index_page, title, head, last, albums, "", progress, items.log(),
       [&items](std::ostream& out, const best_album_t& entry) {
         const album_t& album = entry.album;
         for (const std::string& name : album.m_good.names) {
@@ -293,7 +293,7 @@ bool write_best_index(const path_t& best, const std::string& title, std::list<st
 bool write_best_list(const path_t& best, const std::string& title, std::list<std::string>& head,
                      std::list<std::string>& last, const std::list<best_album_t>& albums,
                      gathered_items_t& items, sigc::signal<void, double>& progress) {
-  return write_best_page(best, list_page, title, head, last, albums, "\n", progress,
+  return write_best_page(best, list_page, title, head, last, albums, "\n", progress, items.log(),
                          [&items](std::ostream& out, const best_album_t& entry) {
                            const album_t& album = entry.album;
                            for (const std::string& name : album.m_good.names)
@@ -307,15 +307,21 @@ bool write_best_list(const path_t& best, const std::string& title, std::list<std
 
 bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
                   sigc::signal<void, double>& progress2) {
+  return makebesthtml(path, progress1, progress2, std::cerr);
+}
+
+bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
+                  sigc::signal<void, double>& progress2, std::ostream& log) {
   const std::string collection = collectiondir(path);
   const path_t best("", collection, best_dir);
+  remove_dead_temps_below(best);
   std::string title;
   std::list<std::string> head, last;
-  loadbooktitle(best, collection, title, head, last);
+  loadbooktitle(best, collection, title, head, last, log);
 
   std::list<std::string> dirs;
   if (!libutils::getdirs(dirs, collection)) {
-    return libutils::fail(collection, ": getdirs() fail.");
+    return libutils::fail_to(log, collection, ": getdirs() fail.");
   }
   dirs.remove_if([](const std::string& d) {
     return d == txt_dir || (!d.empty() && d[0] == generated_dir_mark);
@@ -332,9 +338,9 @@ bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
 
   std::string listfile;
   best.make(listfile, txt_dir, list_file);
-  if (!writeviewerlist(listfile, listed, bestname_listfile(E_BESTNAME_GOOD))) return false;
+  if (!writeviewerlist(listfile, listed, bestname_listfile(E_BESTNAME_GOOD), log)) return false;
 
-  gathered_items_t items(false);
+  gathered_items_t items(false, log);
   if (!write_best_index(best, title, head, last, albums, items, progress1)) return false;
   bool ok = write_best_list(best, title, head, last, albums, items, progress2);
   if (!items.save_count(best)) ok = false;

@@ -8,7 +8,6 @@
 // The item writers and the viewer list below are shared with the book
 // pages (book.h), which gather the same items across a whole tree.
 
-#include <fstream>
 #include <list>
 #include <map>
 #include <ostream>
@@ -18,14 +17,18 @@
 
 #include "album/engine/album.h"
 #include "image/geometry.h"
+#include "utility/replacing_ofstream.h"
 
 namespace tavolin {
 
 // Rebuilds "_Best" of the collection directory path.root joined with
 // path.middle (the callers leave root empty; path.album is not used).
 // progress1 gets (a + 1) / A after album a of A on the index page,
-// progress2 the same on the list page. Errors go to standard error; true
-// when the list file, both pages and count.txt were written.
+// progress2 the same on the list page. Errors go to log (standard error
+// without one); true when the list file, both pages and count.txt were
+// written.
+bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
+                  sigc::signal<void, double>& progress2, std::ostream& log);
 bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
                   sigc::signal<void, double>& progress2);
 
@@ -36,20 +39,20 @@ std::string collectiondir(const path_t& path);
 // The title, head comment lines and last comment lines of the generated
 // book at book (in its "txt"). An empty title becomes the last component
 // of collection, a blank and the text of MSG_BEST_PHOTOS, and is saved with the
-// comments at once.
+// comments at once (a failure told on log).
 void loadbooktitle(const path_t& book, const std::string& collection, std::string& title,
-                   std::list<std::string>& head, std::list<std::string>& last);
+                   std::list<std::string>& head, std::list<std::string>& last, std::ostream& log);
 
 // Rewrites the viewer list file: per album directory of dirs (relative to
 // the directory the viewer is started in) "-C" + dir and "-@txt/" +
-// listname, each line ended by CR LF. False, with a message, when the file
-// cannot be opened or written.
+// listname, each line ended by CR LF. False, with a message on log, when
+// the file cannot be opened or written.
 bool writeviewerlist(const std::string& file, const std::list<std::string>& dirs,
-                     const std::string& listname);
+                     const std::string& listname, std::ostream& log);
 
-// Opens a generated page (removed first); false after "file: open error,"
-// and the system's error text on standard error.
-bool opengenerated(std::ofstream& out, const std::string& file);
+// Opens a generated page (openpage); false after "file: open error," and
+// the system's error text on log.
+bool opengenerated(libutils::replacing_ofstream& out, const std::string& file, std::ostream& log);
 
 // Writes the items of albums onto a generated book's index and list pages
 // and counts what the index page received. An album is addressed by its
@@ -60,11 +63,13 @@ class gathered_items_t {
  public:
   // blank_border: the list page's movie thumbnail border is written with
   // a blank before it (" border=2"); the best pages write it without one.
-  explicit gathered_items_t(bool blank_border) : m_blank_border(blank_border) {}
+  // What cannot be read or written is told on log.
+  gathered_items_t(bool blank_border, std::ostream& log)
+      : m_blank_border(blank_border), m_log(log) {}
 
   // The item on the index page with suffix after its name, its picture
   // framed when framed. False when the size links cannot be written (the
-  // message is on standard error).
+  // message is on the log).
   bool index_item(std::ostream& out, const album_t& album, const std::string& reldir,
                   const std::string& name, const std::string& suffix, bool framed);
   // The item's thumbnail on the list page, bordered when bordered.
@@ -74,6 +79,7 @@ class gathered_items_t {
   void write_count(std::ostream& out) const;
   // The same line as the "txt/count.txt" of the generated directory dir.
   bool save_count(const path_t& dir) const;
+  std::ostream& log() const { return m_log; }
 
   unsigned long movies = 0;
   unsigned long photos = 0;
@@ -102,6 +108,7 @@ class gathered_items_t {
                   unsigned long L, bool bordered);
 
   bool m_blank_border;
+  std::ostream& m_log;
   std::map<std::string, media_t> m_media;  // by the camera file's path
 };
 

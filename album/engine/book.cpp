@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <iostream>
 #include <list>
 #include <set>
@@ -11,6 +10,7 @@
 #include "album/engine/best.h"
 #include "album/engine/comment.h"
 #include "album/engine/html.h"
+#include "album/engine/safefile.h"
 #include "album/engine/scan.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
@@ -42,7 +42,8 @@ struct book_album_t {
 
 class book_pages_t {
  public:
-  book_pages_t(const path_t& book, e_bestname_t kind) : m_book(book), m_kind(kind) {}
+  book_pages_t(const path_t& book, e_bestname_t kind, std::ostream& log)
+      : m_book(book), m_kind(kind), m_items(true, log) {}
 
   void load(const std::string& collection);
   bool index(const std::list<book_album_t>& albums, sigc::signal<void, double>& progress);
@@ -50,7 +51,7 @@ class book_pages_t {
   bool count();
 
  private:
-  bool open(std::ofstream& out, const char* page, std::string& file);
+  bool open(libutils::replacing_ofstream& out, const char* page, std::string& file);
   std::string suffix(const album_t& album, const std::string& name) const;
 
   const path_t& m_book;
@@ -58,16 +59,16 @@ class book_pages_t {
   std::string m_title;
   std::list<std::string> m_head;
   std::list<std::string> m_last;
-  gathered_items_t m_items{true};
+  gathered_items_t m_items;
 };
 
 void book_pages_t::load(const std::string& collection) {
-  loadbooktitle(m_book, collection, m_title, m_head, m_last);
+  loadbooktitle(m_book, collection, m_title, m_head, m_last, m_items.log());
 }
 
-bool book_pages_t::open(std::ofstream& out, const char* page, std::string& file) {
+bool book_pages_t::open(libutils::replacing_ofstream& out, const char* page, std::string& file) {
   m_book.make(file, page);
-  if (!opengenerated(out, file)) return false;
+  if (!opengenerated(out, file, m_items.log())) return false;
   writehtmlhead(out, m_title);
   writephotocomment(out, m_head, 0);
   out << "<p>\n";
@@ -83,7 +84,7 @@ std::string book_pages_t::suffix(const album_t& album, const std::string& name) 
 
 bool book_pages_t::index(const std::list<book_album_t>& albums,
                          sigc::signal<void, double>& progress) {
-  std::ofstream out;
+  libutils::replacing_ofstream out;
   std::string file;
   if (!open(out, index_page, file)) return false;
   const double n = static_cast<double>(albums.size());
@@ -101,12 +102,12 @@ bool book_pages_t::index(const std::list<book_album_t>& albums,
   }
   writephotocomment(out, m_last, 0);
   writehtmlfoot(out);
-  return closepage(out, file, std::cerr);
+  return closepage(out, file, m_items.log());
 }
 
 bool book_pages_t::list(const std::list<book_album_t>& albums,
                         sigc::signal<void, double>& progress) {
-  std::ofstream out;
+  libutils::replacing_ofstream out;
   std::string file;
   if (!open(out, list_page, file)) return false;
   const double n = static_cast<double>(albums.size());
@@ -122,7 +123,7 @@ bool book_pages_t::list(const std::list<book_album_t>& albums,
   out << "\n";
   writephotocomment(out, m_last, 0);
   writehtmlfoot(out);
-  return closepage(out, file, std::cerr);
+  return closepage(out, file, m_items.log());
 }
 
 bool book_pages_t::count() { return m_items.save_count(m_book); }
@@ -131,20 +132,26 @@ bool book_pages_t::count() { return m_items.save_count(m_book); }
 
 bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, double>& progress1,
                       sigc::signal<void, double>& progress2) {
+  return makebestbookhtml(path, kind, progress1, progress2, std::cerr);
+}
+
+bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, double>& progress1,
+                      sigc::signal<void, double>& progress2, std::ostream& log) {
   const std::string collection = collectiondir(path);
   const std::string bookdir = bestname_bookdir(kind);
   if (bookdir.empty()) {
     // Without a book directory the pages would overwrite the collection's own.
-    return libutils::fail(collection, ": makebestbookhtml() unknown book kind ",
-                          static_cast<long>(kind), ".");
+    return libutils::fail_to(log, collection, ": makebestbookhtml() unknown book kind ",
+                             static_cast<long>(kind), ".");
   }
   const path_t book("", collection, bookdir);
-  book_pages_t pages(book, kind);
+  remove_dead_temps_below(book);
+  book_pages_t pages(book, kind, log);
   pages.load(collection);
 
   std::list<std::string> entries;
   if (!album_entries(entries, collection)) {
-    return libutils::fail(collection, ": getdirs() fail.");
+    return libutils::fail_to(log, collection, ": getdirs() fail.");
   }
   const path_t base(collection, "", "");
   std::list<albumdir_t> refs;
@@ -165,7 +172,7 @@ bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, 
   }
   std::string viewerlist;
   book.make(viewerlist, txt_dir, list_file);
-  if (!writeviewerlist(viewerlist, listed, listname)) return false;
+  if (!writeviewerlist(viewerlist, listed, listname, log)) return false;
 
   return pages.index(albums, progress1) && pages.list(albums, progress2) && pages.count();
 }

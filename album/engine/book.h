@@ -5,6 +5,8 @@
 // print) as "index.html", "list.html", "txt/count.txt" and the viewer list
 // "txt/list.txt". The book directory must exist.
 
+#include <ostream>
+
 #include <sigc++/sigc++.h>
 
 #include "album/engine/album.h"
@@ -14,8 +16,11 @@ namespace tavolin {
 // Rebuilds the book of kind in the collection directory path.root joined
 // with path.middle (the callers leave root empty; path.album is not used).
 // progress1 gets k / M after the k-th of the M albums on the index page,
-// progress2 the same on the list page. Errors go to standard error; true
-// when the list file, both pages and count.txt were written.
+// progress2 the same on the list page. Errors go to log (standard error
+// without one); true when the list file, both pages and count.txt were
+// written.
+bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, double>& progress1,
+                      sigc::signal<void, double>& progress2, std::ostream& log);
 bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, double>& progress1,
                       sigc::signal<void, double>& progress2);
 

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <list>
 #include <string>
 
 #include "album/engine/comment.h"
 #include "album/engine/html.h"
+#include "album/engine/safefile.h"
 #include "album/engine/scan.h"
 #include "album/engine/util.h"
 #include "utility/catalog/tavolin_messages.h"
@@ -93,6 +93,8 @@ bool read_count_line(const path_t& dir, std::string& line) {
 bool makehtmlbook(const path_t& path, std::ostream& log) {
   std::string dir;
   path.make(dir);
+  libutils::remove_dead_temps(dir);
+  libutils::remove_dead_temps(below(dir, txt_dir));
   std::list<std::string> names;
   if (!libutils::getdirs(names, dir)) {
     return libutils::fail_to(log, dir, ": getdirs() fail.");
@@ -105,9 +107,8 @@ bool makehtmlbook(const path_t& path, std::ostream& log) {
 
   std::string file;
   path.make(file, index_page);
-  unlink(file.c_str());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  libutils::replacing_ofstream out;
+  if (!openpage(out, file)) {
     const int err = errno;
     return libutils::fail_to(log, file, ": write open error, ", std::strerror(err));
   }

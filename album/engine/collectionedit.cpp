@@ -65,10 +65,11 @@ bool set_private(const path_t& dir, bool on) {
   std::string marker;
   dir.make(marker, txt_dir, secret_file);
   if (on) {
-    // A FIFO under the marker's name is refused at once instead of
-    // waiting for a reader; it marks the directory as the file would.
-    const int fd = libutils::open_for_writing(marker);
-    if (fd >= 0) close(fd);
+    // A marker there stays as it is (a FIFO under its name marks the
+    // directory as the file would); a new one is made empty, whole.
+    struct stat st;
+    if (lstat(marker.c_str(), &st) != 0)
+      libutils::replace_bytes(marker, "", 0, libutils::flush_t::to_disk);
   } else {
     unlink(marker.c_str());
   }
@@ -158,11 +159,13 @@ bool batchupdate(const path_t& location, const progress_signals_t& progress, std
   location.make(dir);
   if (before) before(dir);
   if (location.album == best_dir) {
-    makebesthtml(location, *progress[4], *progress[5]);
+    if (!makebesthtml(location, *progress[4], *progress[5], log))
+      libutils::fail_to(log, dir, ": makebesthtml() fail.");
     return true;
   }
   if (location.album[0] == '_') {
-    makebestbookhtml(location, book_kind(location.album), *progress[4], *progress[5]);
+    if (!makebestbookhtml(location, book_kind(location.album), *progress[4], *progress[5], log))
+      libutils::fail_to(log, dir, ": makebestbookhtml() fail.");
     return true;
   }
   struct stat st;

@@ -118,8 +118,8 @@ using progress_signals_t = std::array<sigc::signal<void, double>*, 6>;
 // their index page, albums by updatealbum over every file of "original".
 // before(dir) runs before each directory is refreshed (the window shows
 // which). A location with an empty album part does nothing. False when a
-// directory cannot be listed or a collection's page fails; album failures
-// are lines on log.
+// directory cannot be listed or a collection's page fails; album and book
+// failures are lines on log.
 bool batchupdate(const path_t& location, const progress_signals_t& progress, std::ostream& log,
                  const std::function<void(const std::string&)>& before);
 

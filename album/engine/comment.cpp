@@ -5,13 +5,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 
 #include "album/engine/util.h"
 #include "utility/futil.h"
 #include "utility/regular_ifstream.h"
+#include "utility/replacing_ofstream.h"
 #include "utility/strutil.h"
 
 namespace tavolin {
@@ -68,8 +68,15 @@ bool open_fail(std::ostream& log, const std::string& path) {
   return libutils::fail_to(log, path, ": file open fail, ", std::strerror(err));
 }
 
-bool write_fail(std::ostream& log, const std::string& path) {
-  return libutils::fail_to(log, path, ": file write error.");
+// A text the user wrote reaches the disk before it takes its name.
+bool open_text(libutils::replacing_ofstream& out, const std::string& path) {
+  return out.open(path, libutils::flush_t::to_disk);
+}
+
+// Puts the text in place; the old file stays when it cannot be.
+bool commit_text(libutils::replacing_ofstream& out, std::ostream& log, const std::string& path) {
+  if (out.commit()) return true;
+  return libutils::fail_to(log, path, ": file write error, ", std::strerror(out.error()));
 }
 
 }  // namespace
@@ -113,25 +120,20 @@ bool savecommenttxt(const path_t& path, const std::string& title, const std::str
   path.make(txtdir, txt_dir);
   mkdir(txtdir.c_str(), 0755);
 
+  libutils::remove_dead_temps(txtdir);
+
   const std::string headfile = below(txtdir, head_file);
-  unlink(headfile.c_str());
-  std::ofstream ofs(headfile, std::ios::binary | std::ios::trunc);
-  if (!ofs) return open_fail(log, headfile);
+  libutils::replacing_ofstream ofs;
+  if (!open_text(ofs, headfile)) return open_fail(log, headfile);
   const std::string line = one_line(title);
   ofs << line << "\r\n" << line << "\r\n";
   write_lines(ofs, head);
-  ofs.close();
-  if (ofs.fail()) return write_fail(log, headfile);
+  if (!commit_text(ofs, log, headfile)) return false;
 
   const std::string lastfile = below(txtdir, last_file);
-  unlink(lastfile.c_str());
-  ofs.clear();
-  ofs.open(lastfile, std::ios::binary | std::ios::trunc);
-  if (!ofs) return open_fail(log, lastfile);
+  if (!open_text(ofs, lastfile)) return open_fail(log, lastfile);
   write_lines(ofs, last);
-  ofs.close();
-  if (ofs.fail()) return write_fail(log, lastfile);
-  return true;
+  return commit_text(ofs, log, lastfile);
 }
 
 bool loadphotocomment(std::string& comment, const path_t& path, const std::string& file) {
@@ -171,24 +173,20 @@ bool savephotocomment(const std::string& comment, const std::string& albumdir,
                       const std::string& file, std::ostream& log) {
   const std::string stem = below(albumdir, below(txt_dir, libutils::basename(file)));
   const std::string name = stem + comment_extension;
-  unlink(name.c_str());
   if (comment.empty()) {
+    unlink(name.c_str());
     // The reader falls back to the upper-case name: remove that too, or
     // the deleted comment would come back.
     unlink((stem + ".TXT").c_str());
     return true;
   }
-  std::ofstream ofs(name, std::ios::binary | std::ios::trunc);
-  if (!ofs) {
+  libutils::replacing_ofstream ofs;
+  if (!open_text(ofs, name)) {
     const int err = errno;
     return libutils::fail_to(log, name, ": write open error, ", std::strerror(err));
   }
   write_lines(ofs, comment);
-  ofs.close();
-  if (ofs.fail()) {
-    return libutils::fail_to(log, name, ": file write error.");
-  }
-  return true;
+  return commit_text(ofs, log, name);
 }
 
 void writephotocomment(std::ostream& os, std::list<std::string>& lines, unsigned long indent) {

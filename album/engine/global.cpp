@@ -14,7 +14,7 @@
 #include "utility/futil.h"
 #include "utility/message.h"
 #include "utility/regular_ifstream.h"
-#include "utility/regular_ofstream.h"
+#include "utility/replacing_ofstream.h"
 #include "utility/strutil.h"
 
 namespace tavolin {
@@ -200,22 +200,25 @@ void saveini(const std::string& dir, const std::string& name) {
     libutils::fail("saveini: HOME is not set, settings not saved.");
     return;
   }
-  // Opening a FIFO for writing would wait for a reader: such a name is
-  // refused here, and one put there since by the open itself.
+  // A FIFO or device under the name is no settings file: left alone.
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     libutils::fail(path, ": not a regular file, settings not saved.");
     return;
   }
-  libutils::regular_ofstream ofs(path);
-  if (!ofs) {
+  // Replaced beside the file a link leads to, so that the link stays; the
+  // user's settings reach the disk before they take the name.
+  const std::string target = libutils::replace_target(path);
+  libutils::replacing_ofstream ofs;
+  if (target.empty() || !ofs.open(target, libutils::flush_t::to_disk)) {
     const int err = errno;
     libutils::fail(path, ": ", std::strerror(err));
     return;
   }
+  libutils::remove_dead_temps(libutils::dirname(target));
   writeini(ofs, g_global);
-  ofs.close();
-  if (ofs.fail()) libutils::fail(path, ": write error, settings not saved.");
+  if (!ofs.commit())
+    libutils::fail(path, ": write error, settings not saved, ", std::strerror(ofs.error()));
 }
 
 void writeini(std::ostream& os, const global_t& g) {

@@ -128,18 +128,11 @@ std::string movielisttarget(const std::string& name, unsigned long L,
   return below(html_dir, base + "_1_" + std::to_string(k) + ".html");
 }
 
-bool openpage(std::ofstream& out, const std::string& file, std::ios::openmode mode) {
-  unlink(file.c_str());
-  out.open(file, mode | std::ios::out | std::ios::trunc);
-  return out.is_open();
-}
+bool openpage(libutils::replacing_ofstream& out, const std::string& file) { return out.open(file); }
 
-bool closepage(std::ofstream& out, const std::string& file, std::ostream& log) {
-  out.close();
-  if (out.fail()) {
-    return libutils::fail_to(log, file, ": write error.");
-  }
-  return true;
+bool closepage(libutils::replacing_ofstream& out, const std::string& file, std::ostream& log) {
+  if (out.commit()) return true;
+  return libutils::fail_to(log, file, ": write error, ", std::strerror(out.error()));
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "album/engine/album.h"
 #include "album/engine/escape.h"
 #include "image/geometry.h"
+#include "utility/replacing_ofstream.h"
 
 namespace tavolin {
 
@@ -82,12 +83,14 @@ void writevideo(std::ostream& out, const std::string& prefix, const std::vector<
                 unsigned long L, const libgr::direction2ul_t& size, const std::string& name,
                 bool framed);
 
-// Removes file and opens it anew for writing. False (errno kept) when it
-// cannot be opened.
-bool openpage(std::ofstream& out, const std::string& file, std::ios::openmode mode = std::ios::out);
-// Closes a page; false, after "file: write error." on log, when anything
-// written to it was lost.
-bool closepage(std::ofstream& out, const std::string& file, std::ostream& log);
+// Opens a page, or another file the engine makes, for writing: beside
+// file, which it replaces whole at closepage(). False (errno kept) when it
+// cannot be opened; file stays as it was then, as it does when the stream
+// is left without closepage() (a page given up half way).
+bool openpage(libutils::replacing_ofstream& out, const std::string& file);
+// Puts a page in place; false, after "file: write error, " and the cause
+// on log, when anything written to it was lost, the old file kept.
+bool closepage(libutils::replacing_ofstream& out, const std::string& file, std::ostream& log);
 
 // The size links of photo name shown at level L (its getshrinklevel):
 // one line per level above the displayed one, "\t<br><a href=...>" W "x" H

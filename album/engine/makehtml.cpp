@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <list>
 #include <map>
 #include <set>
@@ -18,6 +17,7 @@
 #include "album/engine/ffmpeg.h"
 #include "album/engine/html.h"
 #include "album/engine/nameclash.h"
+#include "album/engine/safefile.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
 #include "image/loader_jpeg.h"
@@ -73,7 +73,7 @@ struct album_pages_t {
   bool index_photo(std::ostream& out, const std::string& name, unsigned long L);
   void list_movie(std::ostream& out, const std::string& name, const movie_info_t& movie);
   void list_photo(std::ostream& out, const std::string& name, unsigned long L);
-  bool open(std::ofstream& out, const char* page, std::string& file);
+  bool open(libutils::replacing_ofstream& out, const char* page, std::string& file);
 };
 
 void album_pages_t::load() {
@@ -119,7 +119,7 @@ void album_pages_t::load() {
   with_thumb.insert(thumbs.begin(), thumbs.end());
 }
 
-bool album_pages_t::open(std::ofstream& out, const char* page, std::string& file) {
+bool album_pages_t::open(libutils::replacing_ofstream& out, const char* page, std::string& file) {
   path.make(file, page);
   if (openpage(out, file)) return true;
   const int err = errno;
@@ -199,7 +199,7 @@ bool album_pages_t::index_photo(std::ostream& out, const std::string& name, unsi
 }
 
 bool album_pages_t::index(sigc::signal<void, double>& progress) {
-  std::ofstream out;
+  libutils::replacing_ofstream out;
   std::string file;
   if (!open(out, index_page, file)) return false;
   writehtmlhead(out, title);
@@ -262,7 +262,7 @@ void album_pages_t::list_photo(std::ostream& out, const std::string& name, unsig
 }
 
 bool album_pages_t::list() {
-  std::ofstream out;
+  libutils::replacing_ofstream out;
   std::string file;
   if (!open(out, list_page, file)) return false;
   writehtmlhead(out, title);
@@ -286,7 +286,7 @@ bool album_pages_t::list() {
 bool album_pages_t::count() {
   std::string file;
   path.make(file, txt_dir, count_file);
-  std::ofstream out;
+  libutils::replacing_ofstream out;
   if (!openpage(out, file)) {
     const int err = errno;
     return libutils::fail_to(log, file, ": open error, ", std::strerror(err));
@@ -298,6 +298,7 @@ bool album_pages_t::count() {
 }  // namespace
 
 bool makehtml(const path_t& path, sigc::signal<void, double>& progress, std::ostream& log) {
+  remove_dead_temps_below(path);
   album_pages_t pages(path, log);
   pages.load();
   return pages.index(progress) && pages.list() && pages.count();

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <list>
 #include <memory>
 
 #include "utility/futil.h"
@@ -65,15 +66,12 @@ bool replace_with(const std::string& temp, const std::string& target) {
 }
 
 bool write_replacing(const std::string& target, const void* bytes, std::size_t size) {
-  int fd = -1;
-  const std::string temp = make_temp_beside(target, &fd);
-  if (temp.empty()) return false;
-  const bool written = libutils::write_all(fd, bytes, size);
-  if (!close_keeping_errno(fd, written)) {
-    discard(temp);
+  // An empty picture is a failed one: nothing replaces the old file.
+  if (size == 0) {
+    errno = ENODATA;
     return false;
   }
-  return replace_with(temp, target);
+  return libutils::replace_bytes(target, bytes, size, libutils::flush_t::cached);
 }
 
 bool copy_replacing(const std::string& source, const std::string& target, bool* source_failed) {
@@ -106,19 +104,15 @@ bool copy_replacing(const std::string& source, const std::string& target, bool* 
   }
   if (ok) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ok = ::futimens(out, times) == 0 && ::fsync(out) == 0;
+    ok = ::futimens(out, times) == 0;
   }
   close_keeping_errno(in, true);
-  if (!close_keeping_errno(out, ok)) {
-    discard(temp);
+  if (!ok) {
+    libutils::abandon_temp(out, temp);
     return false;
   }
   // An empty camera file is copied as it is.
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    discard(temp);
-    return false;
-  }
-  return true;
+  return libutils::commit_temp(out, temp, target, libutils::flush_t::to_disk);
 }
 
 bool same_bytes(const std::string& a, const std::string& b) {
@@ -165,6 +159,15 @@ bool is_stale(const std::string& source, const std::string& target) {
   struct stat st;
   if (::stat(source.c_str(), &st) != 0) return false;
   return libutils::need_update(source, target) || is_missing_or_empty(target);
+}
+
+void remove_dead_temps_below(const path_t& location) {
+  std::string dir;
+  location.make(dir);
+  libutils::remove_dead_temps(dir);
+  std::list<std::string> subdirs;
+  libutils::getdirs(subdirs, dir);
+  for (const std::string& sub : subdirs) libutils::remove_dead_temps(dir + "/" + sub);
 }
 
 }  // namespace tavolin

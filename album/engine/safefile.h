@@ -2,12 +2,14 @@
 // Writing album files so that a failure never leaves a cut file, nor loses
 // what stood at the name before: every file is written under a temporary
 // name in its own directory and renamed over its target only when it is
-// complete. The functions report nothing themselves: on false errno tells
-// why, and the callers write their own lines.
+// complete (libutils::commit_temp; the texts and pages through
+// libutils::replacing_ofstream). The functions report nothing themselves:
+// on false errno tells why, and the callers write their own lines.
 
 #include <cstddef>
 #include <string>
 
+#include "album/engine/album.h"
 #include "utility/futil.h"
 
 namespace tavolin {
@@ -20,7 +22,8 @@ using libutils::make_temp_beside;
 // removed and false returned (errno set).
 bool replace_with(const std::string& temp, const std::string& target);
 
-// Writes size bytes to target by way of a temporary file.
+// Writes size bytes to target by way of a temporary file; nothing is
+// written for size 0 (ENODATA), as an empty picture is a failed one.
 bool write_replacing(const std::string& target, const void* bytes, std::size_t size);
 
 // Copies source, a regular file (or a link to one), to target by way of a
@@ -43,5 +46,10 @@ bool is_missing_or_empty(const std::string& path);
 // target must be made again from source: it is missing, empty or older
 // (libutils::need_update, plus the empty file a failed write once left).
 bool is_stale(const std::string& source, const std::string& target);
+
+// Removes what killed runs left of their replacements
+// (libutils::remove_dead_temps) in the directory of location and in every
+// directory directly in it: its levels, "txt" and "html".
+void remove_dead_temps_below(const path_t& location);
 
 }  // namespace tavolin

@@ -21,15 +21,6 @@ namespace {
 // failed; what came before is passed on to standard error only.
 constexpr std::size_t kept_error_bytes = 16 * 1024;
 
-// Waits for pid; its exit status, or -1.
-int wait_status(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return status;
-}
-
 }  // namespace
 
 bool run_keeping_errors(const std::string& command, std::string& errors) {
@@ -54,8 +45,7 @@ bool run_keeping_errors(const std::string& command, std::string& errors) {
   }
   char buffer[4096];
   for (;;) {
-    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = libutils::read_some(pipe_fds[0], buffer, sizeof buffer);
     if (got <= 0) break;
     const std::size_t n = static_cast<std::size_t>(got);
     libutils::write_all(STDERR_FILENO, buffer, n);
@@ -63,7 +53,7 @@ bool run_keeping_errors(const std::string& command, std::string& errors) {
     if (errors.size() > 2 * kept_error_bytes) errors.erase(0, errors.size() - kept_error_bytes);
   }
   ::close(pipe_fds[0]);
-  const int status = wait_status(pid);
+  const int status = libutils::wait_child(pid);
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -75,8 +75,11 @@ bool getregularfiles(std::list<std::string>& out, const std::string& dir) {
   if (!libutils::getfiles(out, dir.c_str())) return false;
   // getfiles() reads an empty name as the current directory.
   const std::string prefix = dir.empty() ? "" : dir + "/";
-  out.remove_if(
-      [&prefix](const std::string& name) { return !libutils::is_regular_file(prefix + name); });
+  // Another run's unfinished replacement is no file of the album, whether
+  // it is still being written or was left by a kill.
+  out.remove_if([&prefix](const std::string& name) {
+    return libutils::is_temp_name(name) || !libutils::is_regular_file(prefix + name);
+  });
   return true;
 }
 

@@ -51,8 +51,10 @@ bool is_not_regular(const std::string& path);
 // else the system's text for err.
 const char* why_unreadable(const std::string& path, int err);
 // libutils::getfiles() of dir without the names that are not a regular
-// file or a link to one: the lists that decide what is a photo or a movie
-// never offer a FIFO or device for reading.
+// file or a link to one, nor the temporary files of replacements
+// (libutils::is_temp_name): the lists that decide what is a photo or a
+// movie never offer a FIFO or device for reading, nor a file being
+// written.
 bool getregularfiles(std::list<std::string>& out, const std::string& dir);
 // a and b, symbolic links followed, are one file (device and inode).
 bool same_inode(const std::string& a, const std::string& b);

@@ -29,10 +29,10 @@ std::string zoomlabels(const album_t& album, const std::string& name) {
   return labels.empty() ? "" : " (" + labels + ")";
 }
 
-bool open_zoom(std::ofstream& out, const path_t& path, const std::string& page, std::string& file,
-               std::ostream& log) {
+bool open_zoom(libutils::replacing_ofstream& out, const path_t& path, const std::string& page,
+               std::string& file, std::ostream& log) {
   path.make(file, html_dir, page);
-  if (openpage(out, file, std::ios::binary)) return true;
+  if (openpage(out, file)) return true;
   return libutils::fail_to(log, file, ": write open error.");
 }
 
@@ -49,7 +49,7 @@ bool photo_pages(const path_t& path, const album_t& album, const std::string& na
   std::ostringstream exif;
   writeexif(exif, path, original_dir, name, true);
   for (unsigned long m = 1; m <= L; ++m) {
-    std::ofstream out;
+    libutils::replacing_ofstream out;
     std::string file;
     if (!open_zoom(out, path, pages[m - 1], file, log)) return false;
     writezoomhead(out);
@@ -80,7 +80,7 @@ struct movie_t {
 };
 
 // Opens a movie's zoom page and writes its head, name and labels.
-bool start_movie_page(std::ofstream& out, std::string& file, const path_t& path,
+bool start_movie_page(libutils::replacing_ofstream& out, std::string& file, const path_t& path,
                       const movie_t& movie, const std::string& page, std::ostream& log) {
   if (!open_zoom(out, path, page, file, log)) return false;
   writezoomhead(out);
@@ -91,7 +91,7 @@ bool start_movie_page(std::ofstream& out, std::string& file, const path_t& path,
 
 bool movie_normal_page(const path_t& path, const movie_t& movie, const std::string& page,
                        unsigned long m, std::ostream& log) {
-  std::ofstream out;
+  libutils::replacing_ofstream out;
   std::string file;
   if (!start_movie_page(out, file, path, movie, page, log)) return false;
   out << "\t<video controls>\n";
@@ -106,7 +106,7 @@ bool movie_normal_page(const path_t& path, const movie_t& movie, const std::stri
 // Page j plays level j at the display size of level j + 1.
 bool movie_retina_page(const path_t& path, const movie_t& movie, const std::string& page,
                        unsigned long j, std::ostream& log) {
-  std::ofstream out;
+  libutils::replacing_ofstream out;
   std::string file;
   if (!start_movie_page(out, file, path, movie, page, log)) return false;
   out << "\t<video controls  width=\"" << shr(movie.size.x, j + 1) << "px\" height=\""

@@ -1,6 +1,7 @@
 #include "album/gui/bestbook.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "album/engine/best.h"
 #include "album/engine/book.h"
@@ -8,6 +9,7 @@
 #include "album/engine/layout.h"
 #include "album/engine/scan.h"
 #include "album/gui/cell_grid.h"
+#include "album/gui/errorbox.h"
 #include "album/gui/picture_shelf.h"
 #include "album/gui/row_table.h"
 #include "album/gui/text.h"
@@ -83,8 +85,10 @@ void BestBookDialog::on_response(int response_id) {
   m_private.save(m_book);
   m_progwin.clear();
   m_progwin.show();
-  makebestbookhtml(m_book, m_kind, m_progwin.signal5, m_progwin.signal6);
+  std::ostringstream log;
+  const bool made = makebestbookhtml(m_book, m_kind, m_progwin.signal5, m_progwin.signal6, log);
   m_progwin.hide();
+  if (!made) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
 }
 
 }  // namespace tavolin

@@ -11,6 +11,7 @@
 #include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/thumbnail.h"
+#include "album/engine/util.h"
 #include "album/gui/angle_spin.h"
 #include "album/gui/busy_guard.h"
 #include "album/gui/cell_grid.h"
@@ -179,21 +180,22 @@ void EditAlbumDialog::on_response(int response) {
 
 void EditAlbumDialog::save() {
   bool goodchanged = false;
-  const bool books_written = m_album.save();
-  const bool good_written = m_good.save();
+  // The lists and comments that could not be saved, told in one box.
+  std::ostringstream save_log;
+  const bool books_written = m_album.save(save_log);
+  const bool good_written = m_good.save(save_log);
+  std::string best;
+  path_t("", m_location.middle, "").make(best, best_dir);
   if (books_written || good_written) {
     // The best album of the collection that holds this album.
-    std::string best;
-    path_t("", m_location.middle, "").make(best, best_dir);
     mkdir(best.c_str(), 0755);
     mkdir(below(best, txt_dir).c_str(), 0755);
     goodchanged = true;
   }
-  m_fail.save();
+  m_fail.save(save_log);
 
-  std::ostringstream comment_log;
-  if (m_comments.save(*this, m_location) && !save_all_comment(goodchanged, comment_log))
-    show_error_log(*this, MSG_ERROR_NOT_SAVED, comment_log.str());
+  if (m_comments.save(*this, m_location)) save_all_comment(goodchanged, save_log);
+  if (!save_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, save_log.str());
 
   m_private.save(m_location);
   if (m_location.album == best_dir) return;
@@ -207,13 +209,16 @@ void EditAlbumDialog::save() {
   // book choices reach the best album too.
   const bool updated = updatealbum(m_location, files, m_progress.signal1, m_progress.signal2,
                                    m_progress.signal3, m_progress.signal4, log);
-  if (goodchanged) makebesthtml(m_location, m_progress.signal5, m_progress.signal6);
+  // A collection without a best album has none to rebuild.
+  const bool best_made = !goodchanged || !is_exist(best) ||
+                         makebesthtml(m_location, m_progress.signal5, m_progress.signal6, log) ||
+                         libutils::fail_to(log, best, ": makebesthtml() fail.");
   m_progress.hide();
   if (!updated) {
     libutils::error();
     std::cerr << m_albumdir << ": updatealbum() fail." << std::endl;
-    show_error_log(*this, MSG_ERROR_ALBUM_FAILED, log.str());
   }
+  if (!updated || !best_made) show_error_log(*this, MSG_ERROR_ALBUM_FAILED, log.str());
 }
 
 }  // namespace tavolin

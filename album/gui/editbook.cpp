@@ -252,28 +252,33 @@ void EditBookDialog::save(int response) {
     const std::string::size_type slash = new_name.rfind('/');
     if (slash != std::string::npos) targets.insert(new_name.substr(0, slash + 1));
   }
+  // The pages that could not be written, told in one box. A collection
+  // without a best album has none to write.
+  std::ostringstream page_log;
+  const auto best_pages = [&](const path_t& location) {
+    std::string dir;
+    location.make(dir);
+    if (is_exist(below(dir, best_dir)) &&
+        !makebesthtml(location, m_progwin.signal5, m_progwin.signal6, page_log))
+      libutils::fail_to(page_log, dir, ": makebesthtml() fail.");
+  };
   for (const std::string& target : targets) {
     const path_t location("", m_fulldir + "/" + target, "");
     std::string dir;
     location.make(dir);
-    if (!makebesthtml(location, m_progwin.signal5, m_progwin.signal6)) {
-      libutils::error();
-      std::cerr << dir << ": makebesthtml() fail." << std::endl;
-    }
-    if (!makehtmlbook(location, std::cerr)) {
-      libutils::error();
-      std::cerr << dir << ": makehtmlbook() fail." << std::endl;
+    best_pages(location);
+    if (!makehtmlbook(location, page_log)) {
+      libutils::fail_to(page_log, dir, ": makehtmlbook() fail.");
       m_progwin.hide();
+      show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
       return;
     }
   }
   m_progwin.setProgress5(0);
   m_progwin.setProgress6(0);
-  if (!makebesthtml(path_t("", m_fulldir, ""), m_progwin.signal5, m_progwin.signal6)) {
-    libutils::error();
-    std::cerr << m_fulldir << ": makebesthtml() fail." << std::endl;
-  }
+  best_pages(path_t("", m_fulldir, ""));
   m_progwin.hide();
+  if (!page_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
 
   m_private.save(m_albumdir);
   if (!rebuild_page() || response != EDITBOOK_UPDATE) return;

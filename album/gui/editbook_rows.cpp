@@ -29,9 +29,10 @@ bool EditBookDialog::batchupdate(const path_t& location, std::ostream& log) {
 }
 
 void EditBookDialog::rebuild_after_editor() {
-  if (!makehtmlbook(m_albumdir, std::cerr)) {
-    libutils::error();
-    std::cerr << "makehtmlindex(m_albumdir) fail." << std::endl;
+  std::ostringstream log;
+  if (!makehtmlbook(m_albumdir, log)) {
+    libutils::fail_to(log, m_fulldir, ": makehtmlbook() fail.");
+    show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
   }
   make_items();
   show_all_children(true);
@@ -114,9 +115,10 @@ void EditBookDialog::focus_row(const std::string& name, unsigned long row,
 }
 
 bool EditBookDialog::rebuild_page() {
-  if (!makehtmlbook(m_albumdir, std::cerr)) {
-    libutils::error();
-    std::cerr << m_fulldir << ": makehtmlbook() fail." << std::endl;
+  std::ostringstream log;
+  if (!makehtmlbook(m_albumdir, log)) {
+    libutils::fail_to(log, m_fulldir, ": makehtmlbook() fail.");
+    show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
     return false;
   }
   make_items();

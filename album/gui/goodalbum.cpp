@@ -122,12 +122,17 @@ void GoodAlbumDialog::save() {
   std::ostringstream log;
   bool ok = true;
   for (album_t& album : m_albums) {
-    if (!album.save()) continue;
+    // A list that cannot be written is told; its album's pages still
+    // show the others.
+    const std::string::size_type told = log.str().size();
+    const bool saved = album.save(log);
+    if (log.str().size() != told) ok = false;
+    if (!saved) continue;
     const bool pages = makehtml(album.path, m_progress.signal3, log);
     const bool zoom = makehtmlzoom(album.path, m_progress.signal4, log);
     if (!pages || !zoom) ok = false;
   }
-  makebesthtml(m_location, m_progress.signal5, m_progress.signal6);
+  if (!makebesthtml(m_location, m_progress.signal5, m_progress.signal6, log)) ok = false;
   m_progress.hide();
   if (!ok) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
 }

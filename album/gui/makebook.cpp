@@ -108,15 +108,10 @@ void MakeBookDialog::on_response(int response_id) {
     show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
     return;
   }
-  if (!makehtmlbook(book, std::cerr)) {
-    libutils::error();
-    std::cerr << "makehtmlindex(book_directory) fail." << std::endl;
-    return;
-  }
-  if (!makehtmlbook(m_album, std::cerr)) {
-    libutils::error();
-    std::cerr << "makehtmlindex(m_album) fail." << std::endl;
-  }
+  // The book's page, then the collection's that lists it.
+  std::ostringstream page_log;
+  if (!makehtmlbook(book, page_log) || !makehtmlbook(m_album, page_log))
+    show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
 }
 
 }  // namespace tavolin

@@ -1,8 +1,8 @@
-// read_all and write_all through a pipe: pieces that arrive or leave a few
-// at a time, a signal that cuts a blocked read short, the end of the file
-// and the errors.
+// read_all, write_all and read_some through a pipe, and wait_child: pieces that arrive or leave a
+// few at a time, a signal that cuts a blocked read short, the end of the file and the errors.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -85,4 +86,49 @@ TEST(DescriptorIo, ReadGoesOnAfterASignal) {
   EXPECT_FALSE(read_all(-1, got.data(), 1, n));
   EXPECT_EQ(errno, EBADF);
   EXPECT_EQ(n, 0u);
+}
+
+// A signal lands while a child is awaited and while a read waits on an
+// empty pipe: both go on to the child's status and to what comes after.
+TEST(DescriptorIo, WaitAndSingleReadGoOnAfterASignal) {
+  struct sigaction action = {}, old = {};
+  action.sa_handler = count_signal;  // no SA_RESTART
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &old), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    usleep(200 * 1000);
+    _exit(3);
+  }
+  ASSERT_GT(child, 0);
+  const pthread_t waiter = pthread_self();
+  g_signals = 0;
+  std::thread poke([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pthread_kill(waiter, SIGUSR1);
+  });
+  const int status = libutils::wait_child(child);
+  poke.join();
+  EXPECT_EQ(g_signals, 1);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(libutils::wait_child(child), -1);  // awaited already
+  EXPECT_EQ(errno, ECHILD);
+
+  int fd[2];
+  ASSERT_EQ(pipe(fd), 0);
+  char got[8] = {};
+  ssize_t n = 0;
+  std::thread reader([&] { n = libutils::read_some(fd[0], got, sizeof got); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  g_signals = 0;
+  ASSERT_EQ(pthread_kill(reader.native_handle(), SIGUSR1), 0);
+  while (g_signals == 0) std::this_thread::yield();
+  ASSERT_TRUE(write_all(fd[1], "abc", 3));
+  reader.join();
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(std::string(got, 3), "abc");
+  close(fd[1]);
+  EXPECT_EQ(libutils::read_some(fd[0], got, sizeof got), 0);
+  close(fd[0]);
+  sigaction(SIGUSR1, &old, nullptr);
 }

@@ -83,4 +83,38 @@ bool have_program(const std::string& name);
 // outside program is installed, so a missing one is a failure, not a skip.
 bool under_ci();
 
+// Whether this process may mount a file system of its own: it runs as
+// root, as CI does, or as root of a namespace of its own.
+bool can_mount();
+
+// A tmpfs of bytes bytes mounted on dir (made when missing) for the
+// object's lifetime: room a test can fill, or make read-only, where
+// directory modes would not stop root. ok() is false, with why(), where it
+// cannot be mounted.
+class small_tmpfs {
+ public:
+  small_tmpfs(const std::string& dir, std::size_t bytes);
+  ~small_tmpfs();
+  small_tmpfs(const small_tmpfs&) = delete;
+  small_tmpfs& operator=(const small_tmpfs&) = delete;
+  bool ok() const { return m_mounted; }
+  const std::string& why() const { return m_why; }
+  // A file "fill" takes every byte of room left but leave; unfill()
+  // removes it.
+  bool fill(std::size_t leave = 0) const;
+  bool unfill() const;
+  // Mounted again read-only.
+  bool make_read_only() const;
+
+ private:
+  std::string m_dir;
+  std::string m_why;
+  bool m_mounted = false;
+};
+
+// Runs the test named test ("Suite.Name") of this program again as root of
+// a user and mount namespace of its own (unshare), its output to output:
+// its exit status, or -1 when the test could not be started there.
+int rerun_with_own_mounts(const std::string& test, std::string& output);
+
 }  // namespace testsupport

@@ -133,7 +133,7 @@ TEST_F(BestAlbum, FailuresStopBeforeAnyPage) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(run());
   EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                dir + "/_Best/txt/list.txt: can't write open.\n"),
+                dir + "/_Best/txt/list.txt: can't write open, No such file or directory\n"),
             std::string::npos);
   EXPECT_FALSE(exists(dir + "/_Best"));
   EXPECT_TRUE(index_progress.empty());

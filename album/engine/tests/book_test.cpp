@@ -179,7 +179,7 @@ TEST_F(BookPages, FailuresAreReported) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(run(tavolin::E_BESTNAME_SALE));
   EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                dir + "/_SaleBook/txt/list.txt: can't write open.\n"),
+                dir + "/_SaleBook/txt/list.txt: can't write open, No such file or directory\n"),
             std::string::npos);
   EXPECT_FALSE(exists(dir + "/_SaleBook"));
 }

@@ -4,7 +4,7 @@
 # benchmark, not a test.
 #
 #   open_bench.sh [-n PHOTOS] [-r RUNS] [-w WINDOWS] [-c CLOSE] [-k OPENINGS]
-#                 [-a ALBUMTOOL] [-d STORE] [-s WxH] BIN_DIR...
+#                 [-e EDITS] [-a ALBUMTOOL] [-d STORE] [-s WxH] BIN_DIR...
 #
 # Each BIN_DIR holds a tavolin (and its catalog) of a build to measure, a
 # Release tree's bin directory for instance; several are measured in turn,
@@ -31,7 +31,11 @@
 # opens the window anew: its times run until the first window is gone and
 # the program answers with the new one shown). With OPENINGS (default 1)
 # the same program opens and closes the window that often in a row (but
-# for OK and APPLY in the editor).
+# for OK and APPLY in the editor). With EDITS (default 0) the editor gets
+# a line typed into the comments of its first EDITS photos before it is
+# closed, by keys: the settings then put EDITS photos in a row, whose
+# comment views follow each other in the focus chain; the comments typed
+# in a run are removed before the next.
 # Printed per opening: the seconds from the key to the window's map; from
 # the close key until the window is gone, until the program's event loop
 # answers again (a window manager's ping to the main window, sent once the
@@ -44,14 +48,15 @@
 set -euo pipefail
 
 photos=1000 runs=3 windows=view,editor albumtool="" store=${TMPDIR:-/tmp}/open_bench
-screen=1920x1080 close=escape openings=1
-while getopts n:r:w:c:k:a:d:s: opt; do
+screen=1920x1080 close=escape openings=1 edits=0
+while getopts n:r:w:c:k:e:a:d:s: opt; do
   case $opt in
     n) photos=$OPTARG ;;
     r) runs=$OPTARG ;;
     w) windows=$OPTARG ;;
     c) close=$OPTARG ;;
     k) openings=$OPTARG ;;
+    e) edits=$OPTARG ;;
     a) albumtool=$OPTARG ;;
     d) store=$OPTARG ;;
     s) screen=$OPTARG ;;
@@ -208,7 +213,15 @@ measure() {
   # left where no key path is known.
   [[ $close == escape || $close == cancel || $window != editor || $openings == 1 ]] ||
     fail "${close^^} in the editor: one opening"
+  [[ $edits == 0 || $window == editor ]] || fail "comments are typed in the editor only"
   sed -i "s|^album=.*\r\$|album=$data/root-$root\r|" "$home/.tavolin"
+  # EDITS photos in a row when comments are typed, the default otherwise;
+  # no comment typed in an earlier run is there to be changed.
+  sed -i '/^horizontal_items=/d' "$home/.tavolin"
+  if ((edits > 0)); then
+    printf 'horizontal_items=%d\r\n' "$edits" >>"$home/.tavolin"
+    rm -f "$data/root-$root/$album/txt/p"*.txt
+  fi
   HOME=$home "$bin/tavolin" &
   pid=$!
   main=$(wait_window 'tavolin - photo albums')
@@ -245,6 +258,7 @@ measure() {
     fi
     map=$(span "$t0")
     focus_window "$w"
+    ((edits == 0)) || type_comments
     t0=$(now)
     xdotool key "$close_key"
     wait_closed "$w"
@@ -261,6 +275,20 @@ measure() {
   pid=""
 }
 
+# Types a line into the comments of the editor's first EDITS photos: past
+# the private check and the row's pictures and names to the first comment,
+# then from each comment to the next; timed from when the program is idle
+# again.
+type_comments() {
+  local i
+  for ((i = 0; i < 2 * edits + 1; i++)); do xdotool key Tab; done
+  for ((i = 1; i <= edits; i++)); do
+    xdotool type "changed $i"
+    xdotool key ctrl+Tab
+  done
+  wait_idle "$(now)" >/dev/null
+}
+
 columns() { printf '%-32s %-10s %7s %7s %7s %7s %7s %7s %7s\n' build window map_s gone_s loop_s \
   idle_s peak_MB before after; }
 
@@ -269,7 +297,7 @@ if [[ -z "${OPEN_BENCH_INNER:-}" ]]; then
   export OPEN_BENCH_INNER=1
   out=$(mktemp)
   run_on_new_display "$screen" bash "$0" -n "$photos" -r "$runs" -w "$windows" -c "$close" \
-    -k "$openings" -d "$store" "${bins[@]}" | tee "$out"
+    -k "$openings" -e "$edits" -d "$store" "${bins[@]}" | tee "$out"
   echo
   echo "medians of $runs runs, $photos photos, screen $screen, closed by $close:"
   columns
