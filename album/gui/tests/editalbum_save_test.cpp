@@ -35,7 +35,8 @@ class box_answers {
       : m_answer(Glib::signal_timeout().connect(
             [this] {
               if (auto* box = guitest::find_window<Gtk::MessageDialog>()) {
-                texts.push_back(box->property_text().get_value());
+                texts.push_back(box->property_text().get_value() + "\n" +
+                                box->property_secondary_text().get_value());
                 box->response(Gtk::RESPONSE_OK);
               }
               return true;
