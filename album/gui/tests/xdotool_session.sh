@@ -220,10 +220,11 @@ open_hub() {
 # From the main window to the edit hub ($hub) and its new-album dialog
 # ($make), whose import directory is then scanned.
 open_new_album() {
-  local WIDTH HEIGHT X Y SCREEN WINDOW
   open_hub
-  eval "$(xdotool getwindowgeometry --shell "$hub")"
-  click_at "$hub" $((WIDTH * 5 / 14)) -15 # New album: third of seven buttons
+  # Its buttons are as wide as their texts, which the fonts decide: New
+  # album is reached by the keyboard, back from the hub's first control
+  # past Cancel, Apply, OK and Update.
+  keys "$hub" shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
   make=$(wait_window 'New album')
   keys "$make" Tab # leaving the source entry scans the import directory
   sleep 1
