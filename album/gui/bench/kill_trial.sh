@@ -10,9 +10,7 @@
 # STORE (default ${TMPDIR:-/tmp}/kill_trial). Then KILLS times (default 100)
 # the program BIN_DIR/tavolin is started on an X server of its own, its
 # album editor opened by keys as a person would, a line typed into the
-# comments of the first EDITS photos (default 24: the settings put EDITS
-# photos in a row, whose comment views follow each other in the focus
-# chain), OK pressed and the program killed (SIGKILL) at a random moment
+# comments of the first EDITS photos (default 24), OK pressed and the program killed (SIGKILL) at a random moment
 # within the time a whole OK takes to write its files. After each kill every comment, the
 # title, the head and last comments and the lists must be there, whole
 # (ending in CR LF) and hold at least what they held before; the pages
@@ -39,6 +37,9 @@ fi
 
 name=kill_trial
 here=$(cd "$(dirname "$0")" && pwd)
+# Tab stops from a photo's comment to the next one's in the album editor:
+# judgement, Rotate, six book boxes, EXIF line, next picture, its name.
+tabs_to_next_comment=12
 source "$here/../tests/xdotool_session.sh"
 need_tools xdotool /usr/bin/convert
 bin=$(cd "$1" && pwd) || fail "no directory $1"
@@ -55,8 +56,8 @@ make_data() {
   mkdir -p "$home" "$store/import" "$root/txt" "$root/_Best/txt"
   printf 'Albums\r\nAlbums\r\n' >"$root/txt/head.txt"
   printf 'Best\r\nBest\r\n' >"$root/_Best/txt/head.txt"
-  printf 'from=%s\r\nalbum=%s\r\nhwaccel=\r\nffmpeg=\r\nplimzev3=true\r\nhorizontal_items=%d\r\n' \
-    "$store/import" "$root" "$edits" >"$home/.tavolin"
+  printf 'from=%s\r\nalbum=%s\r\nhwaccel=\r\nffmpeg=\r\nplimzev3=true\r\n' \
+    "$store/import" "$root" >"$home/.tavolin"
   local one=$store/import/p0001.jpg i names=()
   /usr/bin/convert -seed 7 -size 640x480 plasma:fractal -quality 85 "$one"
   for ((i = 1; i <= photos; i++)); do
@@ -118,11 +119,12 @@ one_round() {
   keys "$hub" Tab Tab ctrl+Tab Tab Tab space
   editor=$(wait_window Edit "$hub")
   focus_window "$editor"
-  local i
-  for ((i = 0; i < 2 * edits + 1; i++)); do xdotool key Tab; done
+  local i k
+  # The editor opens on the first photo's picture; Tab goes photo by photo.
+  xdotool key Tab Tab # its name, its comment
   for ((i = 1; i <= edits; i++)); do
     xdotool type "typed $i"
-    xdotool key ctrl+Tab
+    for ((k = 0; k < tabs_to_next_comment; k++)); do xdotool key Tab; done
   done
   sleep 0.5
   # OK answers the key's press: the release waits until after the kill.

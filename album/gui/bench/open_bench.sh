@@ -33,9 +33,8 @@
 # the same program opens and closes the window that often in a row (but
 # for OK and APPLY in the editor). With EDITS (default 0) the editor gets
 # a line typed into the comments of its first EDITS photos before it is
-# closed, by keys: the settings then put EDITS photos in a row, whose
-# comment views follow each other in the focus chain; the comments typed
-# in a run are removed before the next.
+# closed, by keys, photo by photo; the comments typed in a run are
+# removed before the next.
 # Printed per opening: the seconds from the key to the window's map; from
 # the close key until the window is gone, until the program's event loop
 # answers again (a window manager's ping to the main window, sent once the
@@ -71,6 +70,9 @@ fi
 
 name=open_bench
 here=$(cd "$(dirname "$0")" && pwd)
+# Tab stops from a photo's comment to the next one's in the album editor:
+# judgement, Rotate, six book boxes, EXIF line, next picture, its name.
+tabs_to_next_comment=12
 source "$here/../tests/xdotool_session.sh"
 need_tools xdotool exiftool /usr/bin/convert cc
 
@@ -215,13 +217,8 @@ measure() {
     fail "${close^^} in the editor: one opening"
   [[ $edits == 0 || $window == editor ]] || fail "comments are typed in the editor only"
   sed -i "s|^album=.*\r\$|album=$data/root-$root\r|" "$home/.tavolin"
-  # EDITS photos in a row when comments are typed, the default otherwise;
-  # no comment typed in an earlier run is there to be changed.
-  sed -i '/^horizontal_items=/d' "$home/.tavolin"
-  if ((edits > 0)); then
-    printf 'horizontal_items=%d\r\n' "$edits" >>"$home/.tavolin"
-    rm -f "$data/root-$root/$album/txt/p"*.txt
-  fi
+  # No comment typed in an earlier run is there to be changed.
+  ((edits == 0)) || rm -f "$data/root-$root/$album/txt/p"*.txt
   HOME=$home "$bin/tavolin" &
   pid=$!
   main=$(wait_window 'tavolin - photo albums')
@@ -275,16 +272,16 @@ measure() {
   pid=""
 }
 
-# Types a line into the comments of the editor's first EDITS photos: past
-# the private check and the row's pictures and names to the first comment,
-# then from each comment to the next; timed from when the program is idle
+# Types a line into the comments of the editor's first EDITS photos, from
+# each comment to the next by Tab; timed from when the program is idle
 # again.
 type_comments() {
-  local i
-  for ((i = 0; i < 2 * edits + 1; i++)); do xdotool key Tab; done
+  local i k
+  # The editor opens on the first photo's picture; Tab goes photo by photo.
+  xdotool key Tab Tab # its name, its comment
   for ((i = 1; i <= edits; i++)); do
     xdotool type "changed $i"
-    xdotool key ctrl+Tab
+    for ((k = 0; k < tabs_to_next_comment; k++)); do xdotool key Tab; done
   done
   wait_idle "$(now)" >/dev/null
 }
