@@ -105,7 +105,12 @@ void ViewScene::Destroy() { ViewFrame::destroy(); }
 
 bool ViewScene::addImage(const char* path, const char* directory) {
   struct stat st;
-  if (::stat(path, &st) != 0) {
+  const struct stat* file = ::stat(path, &st) == 0 ? &st : nullptr;
+  // The walks bring a picture up at every key: one that failed is read
+  // and named again only once its file has changed.
+  if (m_unshown.failed_before(path, file)) return false;
+  if (file == nullptr) {
+    m_unshown.remember(path, file);
     libutils::error();
     std::cerr << path << ": image file not found." << std::endl;
     return false;
@@ -113,6 +118,7 @@ bool ViewScene::addImage(const char* path, const char* directory) {
   m_objs.emplace_back();
   obj_t& obj = m_objs.back();
   if (!obj.viewobj.setImage(path, directory)) {
+    m_unshown.remember(path, file);
     // m_current never points at the new record yet.
     m_objs.pop_back();
     return false;

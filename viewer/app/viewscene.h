@@ -7,6 +7,7 @@
 #include <list>
 
 #include "image/geometry.h"
+#include "viewer/app/unshown.h"
 #include "viewer/app/viewframe.h"
 #include "viewer/app/viewobj.h"
 #include "viewer/graphics/dsplist_gl.h"
@@ -52,7 +53,8 @@ class ViewScene {
   // Releases the frame textures.
   void Destroy();
 
-  // True when the image loaded; it is then the last record.
+  // True when the image loaded; it is then the last record. A picture
+  // that failed is neither read nor named again until its file changes.
   bool addImage(const char* path, const char* directory);
   // Deletes the current record; false when none is current.
   bool delImage();
@@ -92,6 +94,7 @@ class ViewScene {
  private:
   std::list<obj_t> m_objs;
   std::list<obj_t>::iterator m_current;
+  unshown_t m_unshown;
 };
 
 }  // namespace plimlib

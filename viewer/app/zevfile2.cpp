@@ -58,6 +58,9 @@ std::string zevfile_t::text() const {
 
 bool zevfile_t::save(const char* path) const {
   const std::string name = make_zevpath(path);
+  // What saves of killed viewers left beside the photo goes; a running
+  // viewer's temporary file stays.
+  libutils::remove_dead_temps(libutils::dirname(name));
   if (!libutils::replace_file(name, text())) {
     const int cause = errno;
     return libutils::fail(name, ": zevfile save fail, ", std::strerror(cause));

@@ -26,7 +26,8 @@ struct zevfile_t {
   bool parse(std::istream& in);
   // Writes the view beside the image through a temporary file renamed over
   // the old one: false, the old view kept and a line on standard error,
-  // unless every byte was written.
+  // unless every byte was written. The temporary files that saves of
+  // ended processes left in that directory are removed first.
   bool save(const char* path) const;
   // Removes the saved view; false when there was none to remove.
   bool del(const char* path) const;

@@ -1,12 +1,14 @@
 // The real plimzev3 driven by keys over its image list and window: list
-// walks over broken files, steps by ten, tiny images, the user option
-// file, the work-area key and the album program's book command line.
+// walks over broken files, each named once, steps by ten, tiny images,
+// the user option file, the work-area key and the album program's book
+// command line.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "commands_support.h"
 
@@ -58,6 +60,44 @@ TEST_F(ViewerCommands, WalksSkipImagesThatDoNotLoad) {
   EXPECT_NE(errors.find(dir + "d.jpg"), std::string::npos) << errors;
   EXPECT_NE(errors.find(dir + "bfifo.png: file open error, not a regular file"), std::string::npos)
       << errors;
+  quit(v, w);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A CMYK photo between two that show, and cut files at the end of the
+// list: each is read and named once in a walk back and forth, and tried
+// again once its file changed.
+TEST_F(ViewerCommands, PicturesThatCannotBeShownAreReadAndNamedOnce) {
+  const std::string dir = m_photos + "/";
+  ASSERT_TRUE(
+      capture({"convert", "-size", "40x30", "xc:red", "-colorspace", "CMYK", dir + "b.jpg"}));
+  for (const std::string name : {"a.jpg", "c.jpg", "d.png", "e.tga", "f.jpg"})
+    ASSERT_TRUE(capture({"convert", "-size", "40x30", "gradient:", dir + name}));
+  for (const std::string name : {"d.png", "e.tga", "f.jpg"})
+    fs::resize_file(dir + name, 100);  // the JPEG cut within its header
+  const std::string a = dir + "a.jpg (1/6) - plimzev3", c = dir + "c.jpg (3/6) - plimzev3";
+  viewer_process v({m_photos}, m_home);
+  const window_t w = start(v, a);
+  ASSERT_NE(w, 0u);
+  const std::pair<const char*, std::string> walk[] = {
+      {"End", c}, {"space", c}, {"space", c}, {"BackSpace", a},
+      {"End", c}, {"Home", a},  {"space", c}, {"BackSpace", a}};
+  for (const auto& [k, title] : walk) {
+    key(w, k);
+    EXPECT_EQ(m_x.wait_title(w, title, 30), title) << k;
+  }
+  const std::string errors = v.error_text();
+  for (const std::string name : {"b.jpg: cannot be shown", "d.png: cannot be read",
+                                 "e.tga: cannot be read", "f.jpg: jpeg decompress fail"})
+    EXPECT_EQ(occurrences(errors, dir + name), 1u) << errors;
+  fs::copy_file(dir + "a.jpg", dir + "b.jpg", fs::copy_options::overwrite_existing);
+  key(w, "space");
+  EXPECT_EQ(m_x.wait_title(w, dir + "b.jpg (2/6) - plimzev3", 30), dir + "b.jpg (2/6) - plimzev3");
   quit(v, w);
 }
 

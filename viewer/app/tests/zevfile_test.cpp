@@ -5,7 +5,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -183,6 +186,27 @@ TEST_F(ZevFile, ThePhotosOfTheLongestNamesGetTheirViews) {
     EXPECT_TRUE(r.load((m_dir / (stem + ".jpg")).c_str())) << length;
   }
   EXPECT_EQ(files(), 2);
+}
+
+// A killed viewer's save leaves its temporary file beside the photo; the
+// next save there removes it, and never one of a process still running.
+TEST_F(ZevFile, ASaveRemovesWhatKilledSavesLeftAndNothingOfARunningOne) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const auto temp_of = [this](pid_t pid) {
+    char name[64];
+    std::snprintf(name, sizeof name, ".%08lx-00000003.part", static_cast<unsigned long>(pid));
+    return m_dir / name;
+  };
+  const std::string dead = temp_of(ended), running = temp_of(::getppid());
+  for (const std::string& temp : {dead, running}) ASSERT_TRUE(write_file(temp, "dir2l(1, "));
+  zevfile_t z;
+  z.size = libgr::direction2l_t(800, 600);
+  ASSERT_TRUE(z.save(m_image.c_str()));
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_EQ(read_file(m_zev), identity_800x600);
 }
 
 TEST(ZevParse, TheTraceLinesGoToStandardOutput) {
