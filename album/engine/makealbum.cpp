@@ -45,7 +45,7 @@ bool tell_failed(const failed_files_t& failed, std::ostream& log) {
 }
 
 // The photos of files that stand in the album already and are given no
-// turn: the copy skips them (it refuses other bytes under their names), and
+// turn: the copy skips them (it leaves out other bytes under their names), and
 // their levels stay as an earlier import made them.
 std::set<std::string> kept_photos(const std::vector<files_t>& files, const path_t& path) {
   std::set<std::string> kept;
@@ -89,7 +89,7 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
   // A camera file that cannot be read, or a FIFO or device among them,
   // costs only itself; a copy that cannot be written (a full disk) ends
   // the import.
-  if (!copyfiles(from, files, path, copying, log, failed)) {
+  if (!copyfiles(from, files, path, copying, failed)) {
     step_failed(log, "copyfiles");
     failed.write(log);
     return false;
