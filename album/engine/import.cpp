@@ -112,13 +112,13 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress, std::ostream& log) {
   failed_files_t failed;
-  const bool copied = copyfiles(from, files, path, progress, failed);
+  const bool copied = copyfiles(from, files, path, progress, log, failed);
   failed.write(log);
   return copied && failed.empty();
 }
 
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
-               sigc::signal<void, double>& progress, failed_files_t& failed) {
+               sigc::signal<void, double>& progress, std::ostream& log, failed_files_t& failed) {
   std::string original;
   path.make(original, original_dir);
   mkdir(original.c_str(), 0755);
@@ -148,12 +148,12 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
       if (!copy_replacing(source, target, &source_failed)) {
         const int err = errno;
         const std::string why = source_failed ? why_unreadable(source, err) : std::strerror(err);
-        std::cerr << source << ": " << why << std::endl;
         failed.add(name, "not copied: " + as_sentence(why));
         // A camera file that cannot be read costs only itself; a copy
         // that cannot be written (a full disk) ends the import.
-        libutils::fail(target, ": file copy fail.");
-        if (!source_failed) return false;
+        if (!source_failed) return libutils::fail_to(log, target, ": file copy fail, ", why);
+        std::cerr << source << ": " << why << std::endl;
+        libutils::fail(target, ": file copy fail, ", why);
       }
     }
     emit_progress(progress, k, n);

@@ -48,12 +48,12 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
 // The same with those lines on standard error.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress);
-// The same with each file that is left out in failed, and no log: as
+// The same with each file that is left out in failed, not on log: as
 // above, and a camera file that cannot be read, which cost only
 // themselves. False only when the copying ended at a copy that cannot be
-// written (a full disk).
+// written (a full disk), whose line goes to log.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
-               sigc::signal<void, double>& progress, failed_files_t& failed);
+               sigc::signal<void, double>& progress, std::ostream& log, failed_files_t& failed);
 
 // Makes "thumb", the size levels of every photo and the movie levels of
 // every movie of files (already in "original"); failures go to log. A file

@@ -259,9 +259,10 @@ TEST_F(ImportSafety, FailedConversionCostsOnlyItselfAndUpdateRebuildsItAndEmptyL
   tavolin::g_global.hwaccel = "-hwaccel no_such_accel";
   EXPECT_FALSE(make(tmp / "card1", {{"p.jpg", 0}, {"clip.avi", 0}, {"q.jpg", 0}}));
   EXPECT_EQ(log.str(),
-            "shrink() fail.\nclip.avi: the movie was not converted: Unrecognized hwaccel: "
-            "no_such_accel. The conversion used the settings \"Hardware acceleration\" "
-            "(-hwaccel no_such_accel) and \"ffmpeg options\" (" +
+            album_dir() +
+                ": shrink() fail.\nclip.avi: the movie was not converted: Unrecognized hwaccel: "
+                "no_such_accel. The conversion used the settings \"Hardware acceleration\" "
+                "(-hwaccel no_such_accel) and \"ffmpeg options\" (" +
                 std::string(enginetest::quick_encoder) + "), which the option dialog changes.\n");
   EXPECT_FALSE(exists(album_dir() + "/movie0/clip.mp4"));
   EXPECT_TRUE(hidden_in(album_dir() + "/movie0").empty());
