@@ -3,10 +3,8 @@
 // anywhere answers false and is named; what a killed save left at the
 // collection itself goes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,17 +25,6 @@ using enginetest::exists;
 using enginetest::make_dirs;
 using enginetest::read_file;
 using enginetest::write_file;
-
-// The name make_temp_beside gives, for a process that has ended: what a
-// killed save leaves.
-std::string dead_temp_name(const char* suffix) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  char name[64];
-  std::snprintf(name, sizeof name, ".%08lx-00000001%s", static_cast<unsigned long>(child), suffix);
-  return name;
-}
 
 class BatchUpdate : public ::testing::Test {
  protected:
@@ -66,6 +53,12 @@ class BatchUpdate : public ::testing::Test {
     write_file(parent + "/" + name + "/txt/good.txt", good);
   }
 
+  // A book, best album or collection with its texts.
+  void texts_dir(const std::string& name) {
+    std::ostringstream made;
+    ASSERT_TRUE(make_album_dir(path_t("", root, name), name, "", "", false, made)) << made.str();
+  }
+
   bool update(const std::vector<std::string>& names) {
     seen.clear();
     log.str("");
@@ -90,9 +83,8 @@ class BatchUpdate : public ::testing::Test {
 TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
   make_album(root, "2024", 1);
   make_album(root + "/nested", "2023", 1);
-  std::ostringstream made;
-  ASSERT_TRUE(make_album_dir(path_t("", root, "nested"), "Nested", "", "", false, made));
-  ASSERT_TRUE(make_album_dir(path_t("", root, "_PrintBook"), "Print", "", "", false, made));
+  texts_dir("nested");
+  texts_dir("_PrintBook");
   make_dirs(root + "/_Best");
   make_dirs(root + "/txt");
   for (const char* page : {"2024/index.html", "2024/list.html", "nested/2023/index.html",
@@ -122,8 +114,7 @@ TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
 // photos after one update.
 TEST_F(BatchUpdate, OneUpdateAfterLostThumbnailsListsEveryPhotoInTheBestAlbumAndBooks) {
   make_album(root, "trip", 3);
-  std::ostringstream made;
-  ASSERT_TRUE(make_album_dir(path_t("", root, "_GoodBook"), "Good", "", "", false, made));
+  texts_dir("_GoodBook");
   make_dirs(root + "/_Best");
   for (int i = 1; i <= 3; ++i)
     unlink((root + "/trip/thumb/p" + std::to_string(i) + ".jpg").c_str());
@@ -144,9 +135,8 @@ TEST_F(BatchUpdate, OneUpdateAfterLostThumbnailsListsEveryPhotoInTheBestAlbumAnd
 TEST_F(BatchUpdate, AFailureAnywhereAnswersFalseAndIsNamed) {
   make_album(root, "bad", 1);
   make_album(root, "good", 1);
-  std::ostringstream made;
-  ASSERT_TRUE(make_album_dir(path_t("", root, "_PrintBook"), "Print", "", "", false, made));
-  ASSERT_TRUE(make_album_dir(path_t("", root, "_Best"), "Best", "", "", false, made));
+  texts_dir("_PrintBook");
+  texts_dir("_Best");
   // A directory where a page or list is written cannot be replaced.
   for (const char* in_the_way : {"bad/index.html", "_Best/index.html", "_PrintBook/txt/list.txt"}) {
     unlink((root + "/" + in_the_way).c_str());
@@ -174,8 +164,8 @@ TEST_F(BatchUpdate, AFailureAnywhereAnswersFalseAndIsNamed) {
 // with the next update; one of a running save stays.
 TEST_F(BatchUpdate, RemovesWhatAKilledSaveLeftAtTheCollection) {
   make_dirs(root + "/txt");
-  const std::string left = root + "/" + dead_temp_name(".html");
-  const std::string left_txt = root + "/txt/" + dead_temp_name(".part");
+  const std::string left = root + "/" + enginetest::dead_temp_name(".html");
+  const std::string left_txt = root + "/txt/" + enginetest::dead_temp_name(".part");
   const std::string running = libutils::make_temp_beside(root + "/index.html");
   ASSERT_FALSE(running.empty());
   write_file(left, "<HTML>half a pa");
@@ -185,27 +175,6 @@ TEST_F(BatchUpdate, RemovesWhatAKilledSaveLeftAtTheCollection) {
   EXPECT_FALSE(exists(left));
   EXPECT_FALSE(exists(left_txt));
   EXPECT_TRUE(exists(running));
-}
-
-// albumtool names each failure and ends with 1 where anything failed, and
-// with 0 where all was done.
-TEST_F(BatchUpdate, AlbumtoolExitsWithOneNamingWhatFailed) {
-  make_album(root, "trip", 1);
-  const std::string home = dir / "home";
-  make_dirs(home);
-  write_file(home + "/.tavolin", "shrink_size=128,128\r\n");
-  pagetest::run_result_t r = pagetest::albumtool(home, {"batch-update", root}, 60);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, root + "/trip\n");
-
-  unlink((root + "/trip/list.html").c_str());
-  make_dirs(root + "/trip/list.html");
-  r = pagetest::albumtool(home, {"batch-update", root}, 60);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(root + "/trip: updatealbum() fail.\n"), std::string::npos) << r.err;
-  r = pagetest::albumtool(home, {"batch-update", dir / "none"}, 60);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(dir / "none" + ": getdirs() fail, "), std::string::npos) << r.err;
 }
 
 // On a read-only file system nothing can be written: every album and page

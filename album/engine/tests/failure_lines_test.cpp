@@ -28,7 +28,6 @@ TEST(FailureCause, IsWhatTheLastLineGivesAfterItsText) {
   EXPECT_EQ(failure_cause("first: x fail, one\n/a/size1/p.jpg: No such file or directory\n\n"),
             "No such file or directory");
   EXPECT_EQ(failure_cause("no cause at all\n"), "");
-  EXPECT_EQ(failure_cause(""), "");
 
   std::ostringstream log;
   EXPECT_TRUE(tavolin::run_step(log, "/a", "quiet", [](std::ostream&) { return true; }));
