@@ -177,30 +177,22 @@ TEST_F(BatchUpdate, RemovesWhatAKilledSaveLeftAtTheCollection) {
   EXPECT_TRUE(exists(running));
 }
 
-// On a read-only file system nothing can be written: every album and page
-// fails, and albumtool says so.
-TEST(BatchUpdateReadOnly, AlbumtoolOfAReadOnlyRootExitsWithOne) {
+// On a read-only file system nothing can be written: albumtool names what
+// failed and ends with 1.
+TEST_F(BatchUpdate, AlbumtoolOfAReadOnlyRootExitsWithOne) {
   REQUIRE_OWN_MOUNTS();
-  tavolin::initexif(nullptr, nullptr);
-  enginetest::scratch_dir dir;
-  const std::string place = dir / "place";
-  testsupport::small_tmpfs fs{place, 1024 * 1024};
+  testsupport::small_tmpfs fs{root, 1024 * 1024};
   ASSERT_TRUE(fs.ok()) << fs.why();
-  const std::string home = dir / "home", card = dir / "card";
-  make_dirs(home);
-  make_dirs(card);
-  write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
-  ASSERT_TRUE(phototest::write_photo(card + "/p1.jpg", 160, 120, 1));
-  pagetest::run_result_t r =
-      pagetest::albumtool(home, {"new-album", card, place, "trip", "T", "h", "l", "p1.jpg"}, 60);
-  ASSERT_EQ(r.status, 0) << r.err;
-  make_dirs(place + "/_Best");
+  make_album(root, "trip", 1);
+  make_dirs(root + "/_Best");
   ASSERT_TRUE(fs.make_read_only());
-
-  r = pagetest::albumtool(home, {"batch-update", place}, 60);
+  const std::string home = dir / "home";
+  make_dirs(home);
+  write_file(home + "/.tavolin", "shrink_size=128,128\r\n");
+  const pagetest::run_result_t r = pagetest::albumtool(home, {"batch-update", root}, 60);
   EXPECT_EQ(r.status, 1);
   for (const std::string& line :
-       {place + "/trip: updatealbum() fail.\n", place + "/_Best: makebesthtml() fail.\n"})
+       {root + "/trip: updatealbum() fail.\n", root + "/_Best: makebesthtml() fail.\n"})
     EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
 }
 
