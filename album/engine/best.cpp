@@ -321,7 +321,8 @@ bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
 
   std::list<std::string> dirs;
   if (!libutils::getdirs(dirs, collection)) {
-    return libutils::fail_to(log, collection, ": getdirs() fail.");
+    const int err = errno;
+    return libutils::fail_to(log, collection, ": getdirs() fail, ", std::strerror(err));
   }
   dirs.remove_if([](const std::string& d) {
     return d == txt_dir || (!d.empty() && d[0] == generated_dir_mark);

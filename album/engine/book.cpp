@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <list>
 #include <set>
@@ -151,7 +153,8 @@ bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, 
 
   std::list<std::string> entries;
   if (!album_entries(entries, collection)) {
-    return libutils::fail_to(log, collection, ": getdirs() fail.");
+    const int err = errno;
+    return libutils::fail_to(log, collection, ": getdirs() fail, ", std::strerror(err));
   }
   const path_t base(collection, "", "");
   std::list<albumdir_t> refs;

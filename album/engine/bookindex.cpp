@@ -97,7 +97,8 @@ bool makehtmlbook(const path_t& path, std::ostream& log) {
   libutils::remove_dead_temps(below(dir, txt_dir));
   std::list<std::string> names;
   if (!libutils::getdirs(names, dir)) {
-    return libutils::fail_to(log, dir, ": getdirs() fail.");
+    const int err = errno;
+    return libutils::fail_to(log, dir, ": getdirs() fail, ", std::strerror(err));
   }
   names.reverse();
   std::string title, headtext, lasttext;

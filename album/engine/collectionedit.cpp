@@ -6,15 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
-#include <list>
 
-#include "album/engine/best.h"
-#include "album/engine/book.h"
-#include "album/engine/bookindex.h"
 #include "album/engine/comment.h"
 #include "album/engine/layout.h"
-#include "album/engine/makealbum.h"
 #include "album/engine/util.h"
 #include "utility/catalog/tavolin_messages.h"
 #include "utility/futil.h"
@@ -150,41 +144,6 @@ e_entry_kind_t entry_kind(const std::string& dir, const std::string& name, e_ent
   if (!name.empty() && name[0] == generated_dir_mark) return ENTRY_BOOK;
   if (rule == ENTRY_BY_THUMB && is_exist(marker)) return ENTRY_ALBUM;
   return ENTRY_COLLECTION;
-}
-
-bool batchupdate(const path_t& location, const progress_signals_t& progress, std::ostream& log,
-                 const std::function<void(const std::string&)>& before) {
-  if (location.album.empty()) return true;
-  std::string dir;
-  location.make(dir);
-  if (before) before(dir);
-  if (location.album == best_dir) {
-    if (!makebesthtml(location, *progress[4], *progress[5], log))
-      libutils::fail_to(log, dir, ": makebesthtml() fail.");
-    return true;
-  }
-  if (location.album[0] == '_') {
-    if (!makebestbookhtml(location, book_kind(location.album), *progress[4], *progress[5], log))
-      libutils::fail_to(log, dir, ": makebestbookhtml() fail.");
-    return true;
-  }
-  struct stat st;
-  if (stat((dir + "/original").c_str(), &st) != 0) {
-    if (location.album == txt_dir) return true;
-    std::list<std::string> names;
-    if (!libutils::getdirs(names, dir)) return false;
-    for (const std::string& name : names) batchupdate(path_t("", dir, name), progress, log, before);
-    return makehtmlbook(location, log);
-  }
-  std::list<std::string> names;
-  if (!getregularfiles(names, dir + "/original")) return false;
-  std::vector<files_t> files;
-  files.reserve(names.size());
-  for (const std::string& name : names) files.emplace_back(name, 0);
-  if (!updatealbum(location, files, *progress[0], *progress[1], *progress[2], *progress[3], log)) {
-    libutils::fail_to(log, dir, ": updatealbum() fail.");
-  }
-  return true;
 }
 
 }  // namespace tavolin

@@ -1,17 +1,12 @@
 #pragma once
 // The work of the collection editor that needs no window: the checks of
 // the new-album road, the making of an album or collection directory with
-// its comment files and private marker, the renaming and removal of a
-// collection's entries (no shell: names are never read by one), and the
-// recursive refresh of everything below a collection.
+// its comment files and private marker, and the renaming and removal of a
+// collection's entries (no shell: names are never read by one).
 
-#include <array>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <sigc++/sigc++.h>
 
 #include "album/engine/album.h"
 #include "utility/message.h"
@@ -49,13 +44,6 @@ bool is_reserved_import_name(const std::string& name);
 
 // files without the reserved names, in the same order.
 std::vector<files_t> importable_files(const std::vector<files_t>& files);
-
-// The lines with which copyfiles would refuse to import files of from into
-// the album to, one per refused file (a name that stands in the album with
-// other bytes); empty when the import goes through. Checked before the album's texts are
-// written, since adding to an existing album must never replace its files.
-std::vector<std::string> import_refusals(const std::string& from, const std::vector<files_t>& files,
-                                         const path_t& to);
 
 // Creates or removes the private marker "txt/secret.txt" of dir. True when
 // the marker is in the asked state afterwards.
@@ -107,20 +95,5 @@ enum e_entry_rule_t {
 
 // The kind of entry name (not "txt") of the collection directory dir.
 e_entry_kind_t entry_kind(const std::string& dir, const std::string& name, e_entry_rule_t rule);
-
-// The six progress signals of a progress window (1 to 4 for albums, 5 and
-// 6 for book pages).
-using progress_signals_t = std::array<sigc::signal<void, double>*, 6>;
-
-// Refreshes location.make() and everything below it, depth first in
-// ascending order: "_Best" by makebesthtml, other "_" books by
-// makebestbookhtml, collections (no "original") by their entries and then
-// their index page, albums by updatealbum over every file of "original".
-// before(dir) runs before each directory is refreshed (the window shows
-// which). A location with an empty album part does nothing. False when a
-// directory cannot be listed or a collection's page fails; album and book
-// failures are lines on log.
-bool batchupdate(const path_t& location, const progress_signals_t& progress, std::ostream& log,
-                 const std::function<void(const std::string&)>& before);
 
 }  // namespace tavolin

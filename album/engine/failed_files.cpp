@@ -70,6 +70,17 @@ std::string last_meaningful_line(const std::string& text) {
   return "";
 }
 
+std::string failure_cause(const std::string& lines) {
+  const std::string::size_type last = lines.find_last_not_of('\n');
+  if (last == std::string::npos) return "";
+  const std::string::size_type newline = lines.rfind('\n', last);
+  const std::string::size_type first = newline == std::string::npos ? 0 : newline + 1;
+  const std::string line = lines.substr(first, last + 1 - first);
+  std::string::size_type cut = line.rfind(", ");
+  if (cut == std::string::npos) cut = line.find(": ");
+  return cut == std::string::npos ? "" : line.substr(cut + 2);
+}
+
 std::string as_sentence(std::string words) {
   while (!words.empty() && (words.back() == '.' || words.back() == ' ')) words.pop_back();
   return words + ".";

@@ -1,12 +1,16 @@
 #pragma once
 // The files of one import or update that got nothing made, each with the
 // reason in words a user can act on. The windows show the steps' lines
-// first, then one line per such file: the file's name and why.
+// first, then one line per such file: the file's name and why. And the
+// line a step adds after its own, with the cause they gave.
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "utility/failure.h"
 
 namespace tavolin {
 
@@ -31,5 +35,25 @@ std::string last_meaningful_line(const std::string& text);
 
 // words as the end of a sentence in a reason: one full stop after them.
 std::string as_sentence(std::string words);
+
+// The cause the last of lines ends with, as a failure line gives it:
+// "PATH: TEXT, CAUSE", or "PATH: CAUSE" where the text is the cause. ""
+// when it gives none.
+std::string failure_cause(const std::string& lines);
+
+// Runs step (bool(std::ostream& lines)) with its lines held, then puts
+// them on log; when it failed, adds the step's own line after them:
+// subject ": " name "() fail, " and the cause its last line gave (or
+// "() fail." when none did). The step's result.
+template <class Step>
+bool run_step(std::ostream& log, const std::string& subject, const char* name, Step step) {
+  std::ostringstream lines;
+  const bool done = step(static_cast<std::ostream&>(lines));
+  log << lines.str();
+  if (done) return true;
+  const std::string cause = failure_cause(lines.str());
+  if (cause.empty()) return libutils::fail_to(log, subject, ": ", name, "() fail.");
+  return libutils::fail_to(log, subject, ": ", name, "() fail, ", cause);
+}
 
 }  // namespace tavolin

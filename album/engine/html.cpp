@@ -11,6 +11,7 @@
 #include "album/engine/comment.h"
 #include "album/engine/ffmpeg.h"
 #include "album/engine/global.h"
+#include "album/engine/photolevels.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
 #include "image/halvings.h"
@@ -167,8 +168,10 @@ bool writelink(std::ostream& out, const path_t& path, const std::string& prefix,
       return libutils::fail_to(log, file, ": ", why_unreadable(file, err));
     }
     libgr::jpeginfo_t info;
+    libgr::forget_jpeg_error();
     if (!info.analyze_markers(data)) {
-      return libutils::fail_to(log, file, ": jpeg analyze_markers() failed.");
+      return libutils::fail_to(log, file, ": jpeg analyze_markers() failed, ",
+                               jpeg_cause(no_jpeg_header));
     }
     off_t size = 0;
     if (!stat_size(file, size, log)) return false;

@@ -32,7 +32,7 @@ void emit_progress(sigc::signal<void, double>& progress, std::size_t k, std::siz
   progress.emit(static_cast<double>(k + 1) / static_cast<double>(n));
 }
 
-enum class import_step_t { copy, skip, text_name, not_regular, left_out };
+enum class import_step_t { copy, skip, text_name, not_regular, left_out, differs };
 
 struct planned_t {
   import_step_t step;
@@ -40,11 +40,11 @@ struct planned_t {
 };
 
 // What the import does with each file, decided before anything is copied.
-// A file whose name stands in the album with other bytes is refused with
-// one line in refusals. A file whose pages or levels would be those of a
-// file in the album, or of one before it in files, is left out.
+// A file whose name stands in the album with other bytes (two phones that
+// both number from IMG_0001), or whose pages or levels would be those of a
+// file in the album or of one before it in files, is left out.
 std::vector<planned_t> plan_import(const std::string& from, const std::vector<files_t>& files,
-                                   const path_t& path, std::vector<std::string>& refusals) {
+                                   const path_t& path) {
   page_names_t held;
   left_out_files(path, &held);
   std::vector<planned_t> steps;
@@ -76,8 +76,7 @@ std::vector<planned_t> plan_import(const std::string& from, const std::vector<fi
     } else if (same_bytes(source, target)) {
       steps.push_back({import_step_t::skip, ""});  // the same file imported again
     } else {
-      refusals.push_back(target + ": a different file of this name is in the album, not replaced.");
-      steps.push_back({import_step_t::skip, ""});
+      steps.push_back({import_step_t::differs, ""});
     }
   }
   return steps;
@@ -105,13 +104,6 @@ std::vector<files_t> importable_files(const std::vector<files_t>& files) {
   return out;
 }
 
-std::vector<std::string> import_refusals(const std::string& from, const std::vector<files_t>& files,
-                                         const path_t& to) {
-  std::vector<std::string> refusals;
-  plan_import(from, files, to, refusals);
-  return refusals;
-}
-
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress) {
   return copyfiles(from, files, path, progress, std::cerr);
@@ -130,13 +122,7 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
   std::string original;
   path.make(original, original_dir);
   mkdir(original.c_str(), 0755);
-  std::vector<std::string> refusals;
-  const std::vector<planned_t> steps = plan_import(from, files, path, refusals);
-  if (!refusals.empty()) {
-    libutils::error();
-    for (const std::string& line : refusals) log << line << std::endl;
-    return false;
-  }
+  const std::vector<planned_t> steps = plan_import(from, files, path);
   const std::size_t n = files.size();
   for (std::size_t k = 0; k < n; ++k) {
     const std::string& name = files[k].name;
@@ -151,6 +137,10 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
     } else if (step == import_step_t::left_out) {
       libutils::error();
       failed.add(name, "not imported: " + as_sentence(clash_reason(name, steps[k].holder)));
+    } else if (step == import_step_t::differs) {
+      libutils::error();
+      failed.add(name,
+                 "not imported: a different file of this name is in the album, not replaced.");
     } else if (step == import_step_t::copy) {
       std::string target;
       path.make(target, is_media_name(name) ? original_dir : txt_dir, name);
@@ -158,12 +148,12 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
       if (!copy_replacing(source, target, &source_failed)) {
         const int err = errno;
         const std::string why = source_failed ? why_unreadable(source, err) : std::strerror(err);
-        std::cerr << source << ": " << why << std::endl;
         failed.add(name, "not copied: " + as_sentence(why));
         // A camera file that cannot be read costs only itself; a copy
         // that cannot be written (a full disk) ends the import.
-        libutils::fail(target, ": file copy fail.");
-        if (!source_failed) return false;
+        if (!source_failed) return libutils::fail_to(log, target, ": file copy fail, ", why);
+        std::cerr << source << ": " << why << std::endl;
+        libutils::fail(target, ": file copy fail, ", why);
       }
     }
     emit_progress(progress, k, n);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "album/engine/collectionedit.h"
+#include "album/engine/failed_files.h"
 #include "album/engine/html.h"
 #include "album/engine/layout.h"
 #include "album/engine/nameclash.h"
@@ -20,21 +21,29 @@ namespace tavolin {
 
 namespace {
 
-bool step_failed(std::ostream& log, const char* step) {
-  return libutils::fail_to(log, step, "() fail.");
-}
-
 bool has_album_dir(const path_t& path, std::ostream& log) {
   if (!path.album.empty()) return true;
   return libutils::fail_to(log, path.album, ": album directory is empty.");
 }
 
+// The album's directory, which each step's own line names.
+std::string album_dir(const path_t& path) {
+  std::string dir;
+  path.make(dir);
+  return dir;
+}
+
 bool write_pages(const path_t& path, sigc::signal<void, double>& pages,
                  sigc::signal<void, double>& zoom_pages, std::ostream& log) {
-  if (!makehtml(path, pages, log)) return step_failed(log, "makehtml");
+  const std::string album = album_dir(path);
+  if (!run_step(log, album, "makehtml", [&](std::ostream& l) { return makehtml(path, pages, l); }))
+    return false;
   // The movies' pages do not wait on a photo's.
-  const bool photos = makehtmlzoom(path, zoom_pages, log) || step_failed(log, "makehtmlzoom");
-  const bool movies = makehtmlffzoom(path, zoom_pages, log) || step_failed(log, "makehtmlffzoom");
+  const bool photos = run_step(log, album, "makehtmlzoom",
+                               [&](std::ostream& l) { return makehtmlzoom(path, zoom_pages, l); });
+  const bool movies = run_step(log, album, "makehtmlffzoom", [&](std::ostream& l) {
+    return makehtmlffzoom(path, zoom_pages, l);
+  });
   return photos && movies;
 }
 
@@ -45,7 +54,7 @@ bool tell_failed(const failed_files_t& failed, std::ostream& log) {
 }
 
 // The photos of files that stand in the album already and are given no
-// turn: the copy skips them (it refuses other bytes under their names), and
+// turn: the copy skips them (it leaves out other bytes under their names), and
 // their levels stay as an earlier import made them.
 std::set<std::string> kept_photos(const std::vector<files_t>& files, const path_t& path) {
   std::set<std::string> kept;
@@ -89,8 +98,9 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
   // A camera file that cannot be read, or a FIFO or device among them,
   // costs only itself; a copy that cannot be written (a full disk) ends
   // the import.
-  if (!copyfiles(from, files, path, copying, log, failed)) {
-    step_failed(log, "copyfiles");
+  if (!run_step(log, album_dir(path), "copyfiles", [&](std::ostream& l) {
+        return copyfiles(from, files, path, copying, l, failed);
+      })) {
     failed.write(log);
     return false;
   }
@@ -101,8 +111,9 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
   // A camera file that cannot be read or converted gets no level, but the
   // album still gets its pages, which list it; the result tells of the
   // failure.
-  const bool shrunk =
-      shrink_keeping(path, copied, kept, shrinking, log, &failed) || step_failed(log, "shrink");
+  const bool shrunk = run_step(log, album_dir(path), "shrink", [&](std::ostream& l) {
+    return shrink_keeping(path, copied, kept, shrinking, l, &failed);
+  });
   const bool written = write_pages(path, pages, zoom_pages, log);
   return tell_failed(failed, log) && shrunk && written;
 }
@@ -113,8 +124,9 @@ bool updatealbum(const path_t& path, const std::vector<files_t>& files, sigc::si
   if (!has_album_dir(path, log)) return false;
   failed_files_t failed;
   const std::vector<files_t> own = without_left_out(files, path, failed);
-  const bool shrunk =
-      shrinkupdate(path, own, shrinking, log, &failed) || step_failed(log, "shrinkupdate");
+  const bool shrunk = run_step(log, album_dir(path), "shrinkupdate", [&](std::ostream& l) {
+    return shrinkupdate(path, own, shrinking, l, &failed);
+  });
   const bool written = write_pages(path, pages, zoom_pages, log);
   return tell_failed(failed, log) && shrunk && written;
 }

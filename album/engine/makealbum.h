@@ -15,12 +15,13 @@ namespace tavolin {
 
 // Copies files of directory from into the album at path (whose directory
 // and "txt" the caller has made), builds their levels and writes the
-// pages. A copy that cannot be written (a full disk) or a refused name ends
-// it with false and its lines on log. A file that costs only itself (a
-// name in from that is not a regular file, a camera file that cannot be
-// read, a photo that cannot be decoded, a movie that cannot be converted,
-// a file whose zoom pages or movie levels would be those of a file in the
-// album or of one before it in files, which is not copied) leaves the
+// pages. A copy that cannot be written (a full disk) ends it with false
+// and its lines on log. A file that costs only itself (a name in from
+// that is not a regular file, a camera file that cannot be read, a photo
+// that cannot be decoded, a movie that cannot be converted; not copied: a
+// file whose name the album holds with other bytes, whose file stays as it
+// is, and a file whose zoom pages or movie levels would be those of a file
+// in the album or of one before it in files) leaves the
 // others to be made: the pages are written (listing the files
 // in "original" without levels by their camera file), and the result is
 // false. After the steps' lines, log gets one line per such file: its

@@ -87,7 +87,7 @@ void album_pages_t::load() {
   getregularfiles(originals, dir);
   path.make(dir, thumb_dir);
   if (!getregularfiles(thumbs, dir) && plimlib::g_option.debug)
-    log << dir << ": getfiles fail." << std::endl;
+    log << dir << ": getfiles fail, " << std::strerror(errno) << std::endl;
   // A file whose pages and levels another holds is listed by its camera
   // file alone.
   const std::map<std::string, std::string> left = left_out_files(path);

@@ -18,6 +18,12 @@
 
 namespace tavolin {
 
+// libjpeg's words for its last failure on this thread (the cause of a
+// failure line), else otherwise.
+std::string jpeg_cause(const char* otherwise);
+// The cause of a header that cannot be read, where libjpeg has no words.
+constexpr const char* no_jpeg_header = "no JPEG header can be read";
+
 unsigned long getshrinklevel_to(const std::string& file, std::ostream& err);
 // The same from the file's bytes, already read (its head is enough).
 unsigned long getshrinklevel_to(libgr::jpegdata_t& data, const std::string& file,

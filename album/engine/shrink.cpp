@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
+#include "album/engine/failed_files.h"
 #include "album/engine/ffmpeg.h"
 #include "album/engine/global.h"
 #include "album/engine/layout.h"
@@ -26,6 +28,12 @@ namespace tavolin {
 namespace {
 
 typedef std::list<libgr::jpeginfo_t::marker_t> marker_list_t;
+
+// The causes of failures that neither the system nor libjpeg words.
+constexpr const char* no_memory = "out of memory";
+constexpr const char* not_encoded = "the picture cannot be encoded";
+constexpr const char* not_decoded = "the picture cannot be decoded";
+constexpr const char* not_turned = "the picture cannot be turned";
 
 // What the camera file says about its thumbnail and turn.
 struct photo_facts_t {
@@ -98,36 +106,47 @@ bool halve_once(libgr::image2d_t& picture) {
   return halve_thin(picture);
 }
 
+// The helpers below write their line to err and leave its cause in why,
+// for the line of the step that called them.
+bool fail_because(std::ostream& err, const std::string& file, const char* text, std::string& why,
+                  std::string cause) {
+  why = std::move(cause);
+  return libutils::fail_to(err, file, text, ", ", why);
+}
+
 bool savejpeg_to(const std::string& file, const libgr::image2d_t& image,
-                 const marker_list_t& markers, std::ostream& err) {
+                 const marker_list_t& markers, std::ostream& err, std::string& why) {
   libgr::jpeginfo_t info;
   info.markers = markers;
   libgr::jpegdata_t out;
+  libgr::forget_jpeg_error();
   if (!info.compress(out, image, static_cast<int>(g_global.jpeg_compress), true)) {
-    return libutils::fail_to(err, file, ": svjinfo compress() fail.");
+    return fail_because(err, file, ": svjinfo compress() fail", why, jpeg_cause(not_encoded));
   }
   // Levels are trusted by their date: never leave a cut one under the name.
   if (!write_replacing(file, out.data.begin(), out.data.size())) {
-    return libutils::fail_to(err, file, "svjdata save() fail.");
+    return fail_because(err, file, ": svjdata save() fail", why, std::strerror(errno));
   }
   return true;
 }
 
 bool rotatejpeg_to(const std::string& from, const std::string& to, unsigned long count,
-                   std::ostream& err) {
+                   std::ostream& err, std::string& why) {
   libgr::jpegdata_t in;
   if (!in.load(from.c_str())) {
-    return libutils::fail_to(err, from, ": rotatejpeg() jpegdata load fail.");
+    return fail_because(err, from, ": rotatejpeg() jpegdata load fail", why,
+                        why_unreadable(from, errno));
   }
   libgr::jpegdata_t turned;
+  libgr::forget_jpeg_error();
   if (!libgr::transform(count, turned, in)) {
-    return libutils::fail_to(err, from, ": transform() fail.");
+    return fail_because(err, from, ": transform() fail", why, jpeg_cause(not_turned));
   }
   // The mapping of from ends before the file is replaced; the rename
   // replaces a link at to instead of writing through it.
   in.data.clear();
   if (!write_replacing(to, turned.data.begin(), turned.data.size())) {
-    return libutils::fail_to(err, to, ": jpegdata save() fai.");
+    return fail_because(err, to, ": jpegdata save() fai", why, std::strerror(errno));
   }
   return true;
 }
@@ -142,23 +161,26 @@ bool decode_bytes(libgr::image2d_t& picture, libgr::jpegdata_t& data) {
 // is left behind, else by decoding, turning the pixels and encoding at the
 // album's quality, so that the whole picture is kept. Lines go to err.
 bool turn_file(const std::string& from, const std::string& to, unsigned long count,
-               std::ostream& err, level_scratch_t& scratch) {
+               std::ostream& err, std::string& why, level_scratch_t& scratch) {
   libgr::jpegdata_t in;
   if (!in.load(from.c_str())) {
-    return libutils::fail_to(err, from, ": rotatejpeg() jpegdata load fail.");
+    return fail_because(err, from, ": rotatejpeg() jpegdata load fail", why,
+                        why_unreadable(from, errno));
   }
   if (libgr::transform_is_perfect(count, in)) {
     in.data.clear();
-    return rotatejpeg_to(from, to, count, err);
+    return rotatejpeg_to(from, to, count, err, why);
   }
   libgr::jpeginfo_t header;
   if (header.analyze_markers(in)) scratch.prepare(header.width, 2 * uint64_t{header.height});
   libgr::image2d_t turned;
-  if (!decode_bytes(scratch.picture, in) || !libgr::rotate(count, turned, scratch.picture)) {
-    return libutils::fail_to(err, from, ": transform() fail.");
-  }
+  libgr::forget_jpeg_error();
+  if (!decode_bytes(scratch.picture, in))
+    return fail_because(err, from, ": transform() fail", why, jpeg_cause(not_decoded));
+  if (!libgr::rotate(count, turned, scratch.picture))
+    return fail_because(err, from, ": transform() fail", why, not_turned);
   in.data.clear();
-  return savejpeg_to(to, turned, marker_list_t(), err);
+  return savejpeg_to(to, turned, marker_list_t(), err, why);
 }
 
 // The messages of the steps shrinkone and shrinkoneupdate share; each is
@@ -171,11 +193,11 @@ struct step_texts_t {
 };
 
 const step_texts_t shrinkone_texts = {
-    ": shrinkone() original jpegdata load fail.", ": shrinkone() original analyze_markers fail.",
-    ": shrinkone() rotatejpeg fail.", ": shrinkone() copyjpeg fail."};
-const step_texts_t update_texts = {": shrinkoneupdate() jpegdata load fail.",
-                                   ": shrinkoneupdate() analyze_markers fail.",
-                                   ": rotatejpeg() fail.", ": copyjpeg() fail."};
+    ": shrinkone() original jpegdata load fail", ": shrinkone() original analyze_markers fail",
+    ": shrinkone() rotatejpeg fail", ": shrinkone() copyjpeg fail"};
+const step_texts_t update_texts = {": shrinkoneupdate() jpegdata load fail",
+                                   ": shrinkoneupdate() analyze_markers fail",
+                                   ": rotatejpeg() fail", ": copyjpeg() fail"};
 
 // The levels of one photo being made, and where their failures are told:
 // the step's own lines to log, those of the helpers it calls to err.
@@ -194,8 +216,9 @@ struct photo_job_t {
     path.make(out, levels[h], name);
     return out;
   }
-  bool fail(const std::string& subject, const char* text) const {
-    return libutils::fail_to(log, subject, text);
+  // subject, the step's text (": savejpeg fail"), ", " and the cause.
+  bool fail(const std::string& subject, const char* text, const std::string& cause) const {
+    return libutils::fail_to(log, subject, text, ", ", cause);
   }
 };
 
@@ -208,14 +231,18 @@ bool decode(const photo_job_t& job, marker_list_t& markers, const std::string& s
   libgr::jpegdata_t data;
   bool decoded = false;
   if (!data.load(source.c_str())) {
-    libutils::fail_to(job.log, source, ": ", function, "() jpegdata load fail.");
+    const int err = errno;
+    libutils::fail_to(job.log, source, ": ", function, "() jpegdata load fail, ",
+                      why_unreadable(source, err));
   } else {
     libgr::jpeginfo_t info;
+    libgr::forget_jpeg_error();
     decoded = info.decompress(job.scratch.picture, data, 0, false, libgr::black3ub);
     if (decoded)
       markers.swap(info.markers);
     else
-      libutils::fail_to(job.log, decode_subject, ": ", function, "() decompress fail.");
+      libutils::fail_to(job.log, decode_subject, ": ", function, "() decompress fail, ",
+                        jpeg_cause(not_decoded));
   }
   if (!decoded &&
       !same_inode(file_in(job.path, job.levels[0], ""), file_in(job.path, original_dir, "")))
@@ -226,9 +253,12 @@ bool decode(const photo_job_t& job, marker_list_t& markers, const std::string& s
 // What the camera file says; its bytes are released on return.
 bool read_original(const photo_job_t& job, unsigned long rotation, photo_facts_t& facts) {
   libgr::jpegdata_t data;
-  if (!data.load(job.original.c_str())) return job.fail(job.name, job.texts.load);
+  if (!data.load(job.original.c_str()))
+    return job.fail(job.name, job.texts.load, why_unreadable(job.original, errno));
   libgr::jpeginfo_t info;
-  if (!info.analyze_markers(data)) return job.fail(job.name, job.texts.analyze);
+  libgr::forget_jpeg_error();
+  if (!info.analyze_markers(data))
+    return job.fail(job.name, job.texts.analyze, jpeg_cause(no_jpeg_header));
   read_facts(facts, info, rotation, job.original);
   return true;
 }
@@ -240,12 +270,13 @@ bool make_level0(const photo_job_t& job, unsigned long rotation, unsigned long c
                  bool only_when_stale, bool& written) {
   const std::string size0 = job.level(0);
   written = rotation != 0 || !only_when_stale || is_stale(job.original, size0);
+  std::string why;
   if (rotation != 0) {
-    if (!turn_file(job.original, size0, count, job.err, job.scratch))
-      return job.fail(job.name, job.texts.turn);
+    if (!turn_file(job.original, size0, count, job.err, why, job.scratch))
+      return job.fail(job.name, job.texts.turn, why);
   } else if (written &&
              !copyjpeg(job.original, size0, below(below("..", original_dir), job.name))) {
-    return job.fail(job.name, job.texts.copy);
+    return job.fail(job.name, job.texts.copy, std::strerror(errno));
   }
   return true;
 }
@@ -253,7 +284,7 @@ bool make_level0(const photo_job_t& job, unsigned long rotation, unsigned long c
 bool halve_times(libgr::image2d_t& picture, unsigned long times, const std::string& subject,
                  const photo_job_t& job) {
   for (unsigned long h = 0; h < times; ++h) {
-    if (!halve_once(picture)) return job.fail(subject, ": scaledown() fail.");
+    if (!halve_once(picture)) return job.fail(subject, ": scaledown() fail", no_memory);
   }
   return true;
 }
@@ -267,9 +298,10 @@ bool write_levels(const photo_job_t& job, unsigned long first, unsigned long L, 
   libgr::image2d_t& picture = job.scratch.picture;
   for (unsigned long h = first; h <= L + 1; ++h) {
     const std::string level = job.level(h);
+    std::string why;
     if (h != 0 && (rewrite || is_stale(job.original, level)) &&
-        !savejpeg_to(level, picture, markers, job.err)) {
-      return job.fail(level, ": savejpeg fail.");
+        !savejpeg_to(level, picture, markers, job.err, why)) {
+      return job.fail(level, ": savejpeg fail", why);
     }
     if (h == L + 1 && !halved_thumbnail) break;
     if (!halve_times(picture, 1, level, job)) return false;
@@ -294,7 +326,8 @@ int save_exif_thumbnail(const std::string& thumb, const photo_facts_t& facts,
     } else {
       libgr::image2d_t picture, upright;
       if (!decode_bytes(picture, data) || !libgr::rotate(facts.count, upright, picture)) return 0;
-      return savejpeg_to(thumb, upright, marker_list_t(), job.err) ? 1 : 0;
+      std::string why;
+      return savejpeg_to(thumb, upright, marker_list_t(), job.err, why) ? 1 : 0;
     }
   }
   if (!write_replacing(thumb, out->data.begin(), out->data.size())) {
@@ -323,9 +356,10 @@ bool save_thumbnail(const std::string& thumb, const photo_facts_t& facts,
   }
   libgr::image2d_t upright;
   if (!libgr::rotate(upright_count, upright, job.scratch.picture))
-    return job.fail(thumb, ": savejpeg fail.");
-  if (!savejpeg_to(thumb, upright, marker_list_t(), job.err))
-    return job.fail(thumb, ": savejpeg fail.");
+    return job.fail(thumb, ": savejpeg fail", not_turned);
+  std::string why;
+  if (!savejpeg_to(thumb, upright, marker_list_t(), job.err, why))
+    return job.fail(thumb, ": savejpeg fail", why);
   return true;
 }
 
@@ -335,12 +369,19 @@ bool too_few_levels(const std::string& name, const char* function, std::ostream&
 
 }  // namespace
 
+std::string jpeg_cause(const char* otherwise) {
+  const std::string& jpeg = libgr::last_jpeg_error();
+  return jpeg.empty() ? otherwise : jpeg;
+}
+
 bool savejpeg(const std::string& file, libgr::image2d_t& image, marker_list_t& markers) {
-  return savejpeg_to(file, image, markers, std::cerr);
+  std::string why;
+  return savejpeg_to(file, image, markers, std::cerr, why);
 }
 
 bool rotatejpeg(const std::string& from, const std::string& to, unsigned long count) {
-  return rotatejpeg_to(from, to, count, std::cerr);
+  std::string why;
+  return rotatejpeg_to(from, to, count, std::cerr, why);
 }
 
 bool shrinkone_with(const path_t& path, const std::vector<std::string>& levels,
@@ -425,13 +466,13 @@ bool shrinkoneupdate(std::vector<std::string>& levels, const path_t& path, const
 
 bool shrink_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,
                   level_scratch_t& scratch) {
-  const unsigned long level = getshrinklevel_to(file_in(path, original_dir, file.name), err);
+  const std::string original = file_in(path, original_dir, file.name);
+  const unsigned long level = getshrinklevel_to(original, err);
   const std::vector<std::string> levels = size_level_dirs(level);
   make_level_dirs(path, levels);
-  if (!shrinkone_with(path, levels, file.name, level, file.rotation, log, err, scratch)) {
-    return libutils::fail_to(log, "shinkone() fail.");
-  }
-  return true;
+  return run_step(log, original, "shinkone", [&](std::ostream& lines) {
+    return shrinkone_with(path, levels, file.name, level, file.rotation, lines, err, scratch);
+  });
 }
 
 bool update_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,

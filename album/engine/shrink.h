@@ -35,23 +35,23 @@ std::vector<std::string> size_level_dirs(unsigned long level);
 
 // Copies each file of from into path's "original" (media) or "txt"
 // (anything else), with its times, each by way of a temporary name. A file
-// that already is its target or holds the same bytes, a non-media file
-// named like one of the album's own text files, or a name that is not a
-// regular file (a FIFO, device or socket; one line on log), or a file
-// whose zoom pages or movie levels would be those of a file in the album
-// or of one before it (nameclash.h; one line on log), is skipped with its
-// progress still emitted. Emits (k + 1) / n after each. Nothing is copied
-// when a name stands in the album with other bytes: one line per such file
-// goes to log.
+// that already is its target or holds the same bytes, or a non-media file
+// named like one of the album's own text files, is skipped. A name that is
+// not a regular file (a FIFO, device or socket), a file whose name stands
+// in the album with other bytes (the album's file stays as it is), or a
+// file whose zoom pages or movie levels would be those of a file in the
+// album or of one before it (nameclash.h) is left out, one line each on
+// log, and the result is false; the others are copied all the same. Emits
+// (k + 1) / n after each file.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress, std::ostream& log);
-// The same with the refusals on standard error.
+// The same with those lines on standard error.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress);
-// The same with each file that is not copied in failed, and not on log: a
-// name that is not a regular file, a file left out for another's names,
-// and a camera file that cannot be read, which cost only themselves. False when the copying ended:
-// a refusal above (nothing copied), or a copy that cannot be written (a full disk).
+// The same with each file that is left out in failed, not on log: as
+// above, and a camera file that cannot be read, which cost only
+// themselves. False only when the copying ended at a copy that cannot be
+// written (a full disk), whose line goes to log.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress, std::ostream& log, failed_files_t& failed);
 

@@ -113,8 +113,10 @@ bool shrink_keeping(const path_t& path, const std::vector<files_t>& files,
                       if (kept.count(file.name) == 0)
                         return shrink_photo(path, file, l, e, scratch);
                       // Its lines go to the log, as those of the photos made anew.
-                      return update_photo(path, file, l, l, scratch) ||
-                             libutils::fail_to(l, "shinkone() fail.");
+                      return run_step(l, file_in(path, original_dir, file.name), "shinkone",
+                                      [&](std::ostream& lines) {
+                                        return update_photo(path, file, lines, lines, scratch);
+                                      });
                     });
 }
 

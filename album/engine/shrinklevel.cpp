@@ -1,5 +1,6 @@
 // The level number of a photo, from its size against the shrink_size
 // setting, and the directories of its levels.
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@ unsigned long shrinklevel_of(unsigned long width, unsigned long height) {
 unsigned long getshrinklevel_to(const std::string& file, std::ostream& err) {
   libgr::jpegdata_t data;
   if (!data.load_head(file.c_str())) {
-    libutils::fail_to(err, file, ": getshrinklevel() jpegdata load fail.");
+    const int why = errno;
+    libutils::fail_to(err, file, ": getshrinklevel() jpegdata load fail, ",
+                      why_unreadable(file, why));
     return 0;
   }
   return getshrinklevel_to(data, file, err);
@@ -38,8 +41,10 @@ unsigned long getshrinklevel_to(const std::string& file, std::ostream& err) {
 unsigned long getshrinklevel_to(libgr::jpegdata_t& data, const std::string& file,
                                 std::ostream& err) {
   libgr::jpeginfo_t info;
+  libgr::forget_jpeg_error();
   if (!info.analyze_markers(data)) {
-    libutils::fail_to(err, file, ": getshrinklevel() analyze_markers fail.");
+    libutils::fail_to(err, file, ": getshrinklevel() analyze_markers fail, ",
+                      jpeg_cause(no_jpeg_header));
     return 0;
   }
   return shrinklevel_of(info.width, info.height);

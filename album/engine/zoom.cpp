@@ -3,6 +3,8 @@
 // movie, so that a reader steps from the small picture to larger ones.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -33,7 +35,8 @@ bool open_zoom(libutils::replacing_ofstream& out, const path_t& path, const std:
                std::string& file, std::ostream& log) {
   path.make(file, html_dir, page);
   if (openpage(out, file)) return true;
-  return libutils::fail_to(log, file, ": write open error.");
+  const int err = errno;
+  return libutils::fail_to(log, file, ": write open error, ", std::strerror(err));
 }
 
 bool photo_pages(const path_t& path, const album_t& album, const std::string& name,

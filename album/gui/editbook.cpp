@@ -189,16 +189,8 @@ void EditBookDialog::new_album() {
       show_error_log(dialog, newalbum_message(check));
       continue;
     }
-    // Adding to an existing album never replaces a camera file with
-    // another of the same name: what the import would refuse is refused
-    // before the album's texts are written.
-    const std::vector<std::string> refusals = import_refusals(from, files, to);
-    if (!refusals.empty()) {
-      std::ostringstream log;
-      for (const std::string& line : refusals) log << line << "\n";
-      show_error_log(dialog, MSG_ERROR_ALBUM_FAILED, log.str());
-      continue;
-    }
+    // A card file whose name the album holds with other bytes is left out
+    // by the import, and named in the box after it.
     break;
   }
 
@@ -282,18 +274,7 @@ void EditBookDialog::save(int response) {
 
   m_private.save(m_albumdir);
   if (!rebuild_page() || response != EDITBOOK_UPDATE) return;
-
-  std::ostringstream log;
-  m_progwin.show();
-  if (!m_albumdir.album.empty()) {
-    batchupdate(m_albumdir, log);
-  } else {
-    std::list<std::string> names = m_dirnames;
-    names.sort();
-    for (const std::string& name : names) batchupdate(path_t("", m_fulldir, name), log);
-  }
-  m_progwin.hide();
-  if (!log.str().empty()) show_error_log(*this, MSG_UPDATE_ALL, log.str());
+  batchupdate();
 }
 
 }  // namespace tavolin

@@ -6,7 +6,6 @@
 // batch refresh and saving.
 
 #include <list>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,10 +61,12 @@ class EditBookDialog : public Gtk::Dialog {
   // shown hub is resized to them.
   bool make_items();
 
-  // Row handlers and the recursive refresh.
+  // Row handlers, and the update of everything below the collection as
+  // one run, after which a box names each album, book and page that
+  // failed.
   void button_list(unsigned long row);
   void button_remove(unsigned long row);
-  bool batchupdate(const path_t& location, std::ostream& log);
+  void batchupdate();
 
   std::vector<item_t>& items() { return m_items; }
   Gtk::Table& table() { return m_table; }

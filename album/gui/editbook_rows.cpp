@@ -1,11 +1,12 @@
 // The edit hub's row buttons (the editor of a row's directory, removal)
-// and its recursive refresh.
+// and its update of everything below the collection.
 #include <algorithm>
 #include <iostream>
 #include <sstream>
 
 #include <gtkmm/messagedialog.h>
 
+#include "album/engine/batchupdate.h"
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/layout.h"
@@ -19,13 +20,27 @@
 
 namespace tavolin {
 
-bool EditBookDialog::batchupdate(const path_t& location, std::ostream& log) {
+void EditBookDialog::batchupdate() {
   const progress_signals_t progress{&m_progwin.signal1, &m_progwin.signal2, &m_progwin.signal3,
                                     &m_progwin.signal4, &m_progwin.signal5, &m_progwin.signal6};
-  return tavolin::batchupdate(location, progress, log, [this](const std::string& dir) {
-    m_progwin.clear();
-    m_progwin.set_title(to_utf8(dir));
-  });
+  // The hub on the album root updates each of its entries; one below it,
+  // its own directory.
+  std::string collection = m_fulldir;
+  std::vector<std::string> names(m_dirnames.begin(), m_dirnames.end());
+  std::sort(names.begin(), names.end());
+  if (!m_albumdir.album.empty()) {
+    path_t(m_albumdir.root, m_albumdir.middle, "").make(collection);
+    names = {m_albumdir.album};
+  }
+  std::ostringstream log;
+  m_progwin.show();
+  const bool updated =
+      tavolin::batchupdate(collection, names, progress, log, [this](const std::string& dir) {
+        m_progwin.clear();
+        m_progwin.set_title(to_utf8(dir));
+      });
+  m_progwin.hide();
+  if (!updated || !log.str().empty()) show_error_log(*this, MSG_UPDATE_ALL, log.str());
 }
 
 void EditBookDialog::rebuild_after_editor() {

@@ -2,15 +2,19 @@
 // road as the edit hub runs it (checks, album directory, album, collection
 // page), renaming and removing a collection's entries, and the batch
 // refresh. Lines for the user go to standard error.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "album/engine/batchupdate.h"
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/exif.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/albumtool.h"
+#include "utility/failure.h"
 #include "utility/futil.h"
 #include "utility/message.h"
 
@@ -58,9 +62,6 @@ int newalbum_cmd(int argc, char** argv) {
     std::cerr << plimlib::getmsg(newalbum_message(check)) << std::endl;
     return 1;
   }
-  const std::vector<std::string> refusals = import_refusals(from, files, to);
-  for (const std::string& line : refusals) std::cerr << line << std::endl;
-  if (!refusals.empty()) return 1;
   if (!make_album_dir(to, argv[first + 3], argv[first + 4], argv[first + 5], false, std::cerr))
     return 1;
   sigc::signal<void, double> s[4];
@@ -81,8 +82,9 @@ int remove_cmd(int argc, char** argv) {
   return remove_entry(argv[1], argv[2], std::cerr) ? 0 : 1;
 }
 
-// COLLECTION alone refreshes every entry of it (as the hub on the album
-// root does); with NAME that entry only. Each directory is printed first.
+// COLLECTION alone updates every entry of it (as the hub on the album root
+// does); with NAME that entry only. Each directory is printed first; the
+// status is 1 when anything failed, each failure named on standard error.
 int batch_cmd(int argc, char** argv) {
   if (argc != 2 && argc != 3) return usage_error(argv[0], "COLLECTION [NAME]");
   initexif(nullptr, nullptr);
@@ -94,12 +96,14 @@ int batch_cmd(int argc, char** argv) {
     names.push_back(argv[2]);
   } else {
     std::list<std::string> dirs;
-    if (!libutils::getdirs(dirs, argv[1])) return 1;
+    if (!libutils::getdirs(dirs, argv[1])) {
+      const int err = errno;
+      libutils::fail(argv[1], ": getdirs() fail, ", std::strerror(err));
+      return 1;
+    }
     names.assign(dirs.begin(), dirs.end());
   }
-  for (const std::string& name : names)
-    batchupdate(path_t("", argv[1], name), progress, std::cerr, show);
-  return 0;
+  return batchupdate(argv[1], names, progress, std::cerr, show) ? 0 : 1;
 }
 
 const bool registered =

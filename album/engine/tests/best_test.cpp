@@ -122,7 +122,8 @@ TEST_F(BestAlbum, FailuresStopBeforeAnyPage) {
   ::testing::internal::CaptureStderr();
   sigc::signal<void, double> p1, p2;
   EXPECT_FALSE(tavolin::makebesthtml(tavolin::path_t("", missing, ""), p1, p2));
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find(missing + ": getdirs() fail.\n"),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                missing + ": getdirs() fail, No such file or directory\n"),
             std::string::npos);
   EXPECT_FALSE(exists(missing));
 

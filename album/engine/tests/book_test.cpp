@@ -162,7 +162,8 @@ TEST_F(BookPages, FailuresAreReported) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(tavolin::makebestbookhtml(tavolin::path_t("", missing, ""),
                                          tavolin::E_BESTNAME_PRINT, sig, sig));
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find(missing + ": getdirs() fail.\n"),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                missing + ": getdirs() fail, No such file or directory\n"),
             std::string::npos);
 
   // A kind without a book directory must not write over the collection's

@@ -86,7 +86,7 @@ TEST_F(CollectionIndex, CountLineIsTheFirstLineWithoutTrailingBlanks) {
 TEST_F(CollectionIndex, FailuresGoToTheLog) {
   const std::string missing = scratch / "missing";
   EXPECT_FALSE(tavolin::makehtmlbook(tavolin::path_t("", missing, ""), log));
-  EXPECT_EQ(log.str(), missing + ": getdirs() fail.\n");
+  EXPECT_EQ(log.str(), missing + ": getdirs() fail, No such file or directory\n");
 
   log.str("");
   make_dirs(dir + "/index.html");  // a directory can be neither removed nor written

@@ -1,5 +1,5 @@
 // The collection editor's work without a window: the new-album checks, the
-// album directory, renaming and removing entries, and the batch refresh.
+// album directory, renaming and removing entries.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "album/engine/collectionedit.h"
-#include "album/engine/exif.h"
-#include "album/engine/makealbum.h"
+#include "album/engine/shrink.h"
 #include "album/engine/tests/enginetest.h"
-#include "album/engine/tests/photo_gen.h"
 #include "utility/catalog/tavolin_messages.h"
 
 namespace {
@@ -48,9 +46,10 @@ TEST(NewAlbumChecks, EachCheckFailsInTurnWithItsMessage) {
 }
 
 // The hub's checks are the import's own plan: every text the import would
-// not copy is dropped, every file it would refuse is refused beforehand.
-// Two movies of one name are no refusal: the later one costs only itself.
-TEST(NewAlbumImport, ReservedNamesAreDroppedAndDifferingCameraFilesAreClashes) {
+// not copy is dropped. A card file whose name the album holds with other
+// bytes, as a movie of a name another movie has, costs only itself: left
+// out and named, the album's own file as it was, the rest copied.
+TEST(NewAlbumImport, ReservedNamesAreDroppedAndDifferingFilesAreLeftOut) {
   const std::vector<files_t> files{files_t("a.jpg", 1),     files_t("HEAD.TXT", 0),
                                    files_t("last.txt", 0),  files_t("Secret.txt", 0),
                                    files_t("notes.txt", 0), files_t("count.txt", 0),
@@ -80,15 +79,25 @@ TEST(NewAlbumImport, ReservedNamesAreDroppedAndDifferingCameraFilesAreClashes) {
                                     files_t("long.jpg", 0),  files_t("fresh.jpg", 0),
                                     files_t("notes.txt", 0), files_t("clip.mov", 0),
                                     files_t("clip.avi", 0)};
+  sigc::signal<void, double> progress;
+  std::vector<double> emitted;
+  progress.connect([&emitted](double v) { emitted.push_back(v); });
+  std::ostringstream log;
+  EXPECT_FALSE(copyfiles(dir / "card", chosen, path_t("", dir / "coll", "trip"), progress, log));
+  const std::string differs =
+      ": not imported: a different file of this name is in the album, "
+      "not replaced.\n";
+  EXPECT_EQ(log.str(), "other.jpg" + differs + "long.jpg" + differs + "notes.txt" + differs +
+                           "clip.avi: not imported: its movie would have the same name as "
+                           "clip.mov's.\n");
   const std::string album = dir / "coll/trip";
-  EXPECT_EQ(import_refusals(dir / "card", chosen, path_t("", dir / "coll", "trip")),
-            (std::vector<std::string>{
-                album + "/original/other.jpg: a different file of this name is in the album, "
-                        "not replaced.",
-                album + "/original/long.jpg: a different file of this name is in the album, "
-                        "not replaced.",
-                album + "/txt/notes.txt: a different file of this name is in the album, "
-                        "not replaced."}));
+  EXPECT_EQ(read_file(album + "/original/other.jpg"), "old card");
+  EXPECT_EQ(read_file(album + "/original/long.jpg"), "camera bytes");
+  EXPECT_EQ(read_file(album + "/txt/notes.txt"), "old notes");
+  EXPECT_EQ(read_file(album + "/original/fresh.jpg"), "fresh");
+  EXPECT_EQ(read_file(album + "/original/clip.mov"), "a movie");
+  EXPECT_FALSE(exists(album + "/original/clip.avi"));
+  EXPECT_EQ(emitted.size(), chosen.size());
 }
 
 TEST(AlbumDirectory, IsMadeWithCommentsAndMarkerAndReusedWhenItExists) {
@@ -227,59 +236,6 @@ TEST(EntryKind, FollowsTheNameAndTheAlbumMarkerInTheRulesOrder) {
     EXPECT_EQ(entry_kind(dir.path(), c.name, ENTRY_BY_THUMB), c.by_thumb) << c.name;
     EXPECT_EQ(entry_kind(dir.path(), c.name, ENTRY_BY_ORIGINAL), c.by_original) << c.name;
   }
-}
-
-// root/2024 (album a, photo), root/nested/2023 (album), root/_PrintBook,
-// root/_Best: one refresh from the root's entries rebuilds them all.
-TEST(BatchUpdate, RefreshesAlbumsBooksAndNestedCollectionsDepthFirst) {
-  enginetest::settings_guard settings;
-  tavolin::initexif(nullptr, nullptr);
-  enginetest::scratch_dir dir;
-  const std::string root = dir / "root";
-  make_dirs(dir / "card");
-  ASSERT_TRUE(phototest::write_photo(dir / "card/p1.jpg", 320, 240, 3));
-  sigc::signal<void, double> s[6];
-  const progress_signals_t progress{&s[0], &s[1], &s[2], &s[3], &s[4], &s[5]};
-  std::ostringstream log;
-  for (const path_t& album : {path_t("", root, "2024"), path_t("", root + "/nested", "2023")}) {
-    make_dirs(album.middle);
-    ASSERT_TRUE(make_album_dir(album, "T", "", "", false, log)) << log.str();
-    ASSERT_TRUE(makealbumwithrotate(dir / "card", {files_t("p1.jpg", 0)}, album, s[0], s[1], s[2],
-                                    s[3], log))
-        << log.str();
-  }
-  ASSERT_TRUE(make_album_dir(path_t("", root, "nested"), "Nested", "", "", false, log));
-  ASSERT_TRUE(make_album_dir(path_t("", root, "_PrintBook"), "Print", "", "", false, log));
-  make_dirs(root + "/_Best");
-  make_dirs(root + "/txt");
-  for (const char* page : {"2024/index.html", "2024/list.html", "nested/2023/index.html",
-                           "nested/index.html", "_PrintBook/index.html", "_Best/index.html"})
-    unlink((root + "/" + page).c_str());
-  unlink((root + "/2024/thumb/p1.jpg").c_str());
-
-  std::vector<std::string> seen;
-  double last_shrink = -1;
-  s[1].connect([&](double v) { last_shrink = v; });
-  for (const char* name : {"2024", "_Best", "_PrintBook", "nested", "txt"}) {
-    batchupdate(path_t("", root, name), progress, log,
-                [&](const std::string& d) { seen.push_back(d.substr(root.size())); });
-  }
-  EXPECT_EQ(log.str(), "");
-  EXPECT_EQ(seen, (std::vector<std::string>{"/2024", "/_Best", "/_PrintBook", "/nested",
-                                            "/nested/2023", "/nested/txt", "/txt"}));
-  for (const char* page :
-       {"2024/index.html", "2024/list.html", "2024/thumb/p1.jpg", "nested/2023/index.html",
-        "nested/index.html", "_PrintBook/index.html", "_Best/index.html"})
-    EXPECT_TRUE(exists(root + "/" + page)) << page;
-  EXPECT_EQ(last_shrink, 1.0);
-
-  // An empty album part does nothing at all.
-  seen.clear();
-  EXPECT_TRUE(batchupdate(path_t("", root, ""), progress, log,
-                          [&](const std::string& d) { seen.push_back(d); }));
-  EXPECT_TRUE(seen.empty());
-  // A collection that cannot be listed.
-  EXPECT_FALSE(batchupdate(path_t("", root, "missing"), progress, log, nullptr));
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "album/engine/global.h"
@@ -64,5 +66,16 @@ class settings_guard {
  private:
   tavolin::global_t m_saved;
 };
+
+// The name of a temporary file (libutils::make_temp_beside's) of a process
+// that has ended, a child awaited: what a killed save leaves behind.
+inline std::string dead_temp_name(const char* suffix) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  char name[64];
+  std::snprintf(name, sizeof name, ".%08lx-00000001%s", static_cast<unsigned long>(child), suffix);
+  return name;
+}
 
 }  // namespace enginetest

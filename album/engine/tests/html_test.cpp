@@ -303,7 +303,7 @@ TEST_F(AlbumPages, ZoomPagesCarryLabelsAndAnUnopenablePageCostsOnlyItsPhoto) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(makehtmlzoom(path, progress));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            album() + "/html/p_1.html: write open error.\n");
+            album() + "/html/p_1.html: write open error, Is a directory\n");
   EXPECT_TRUE(exists(album() + "/html/q_2.html"));
 }
 

@@ -1,5 +1,5 @@
-// Camera files are never lost or damaged: a clashing import leaves the
-// album as it was, a copy that runs out of space leaves no fragment, and a
+// Camera files are never lost or damaged: a clashing file leaves the
+// album's own as it was, a copy that runs out of space leaves no fragment, and a
 // failed or cut output is made again by the next update.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -18,6 +18,7 @@
 #include "album/engine/safefile.h"
 #include "album/engine/shrink.h"
 #include "album/engine/tests/enginetest.h"
+#include "album/engine/tests/page_fixture.h"
 #include "album/engine/tests/page_links.h"
 #include "album/engine/tests/photo_gen.h"
 
@@ -99,27 +100,78 @@ class ImportSafety : public ::testing::Test {
   std::ostringstream log;
 };
 
-TEST_F(ImportSafety, ClashingNameLeavesAlbumAsItWasAndSameFileIsSkipped) {
+// The files of one camera file below dir (its original and levels).
+std::map<std::string, std::string> files_of(const std::string& dir, const std::string& name) {
+  std::map<std::string, std::string> out = snapshot(dir);
+  for (auto e = out.begin(); e != out.end();) {
+    const std::string& rel = e->first;
+    const bool own = rel.size() >= name.size() + 1 &&
+                     rel.compare(rel.size() - name.size() - 1, std::string::npos, "/" + name) == 0;
+    e = own ? std::next(e) : out.erase(e);
+  }
+  return out;
+}
+
+TEST_F(ImportSafety, ClashingNameCostsOnlyItselfAndSameFileIsSkipped) {
   ASSERT_TRUE(write_photo(tmp / "card1/IMG_0001.JPG", 640, 480, 1));
   ASSERT_TRUE(write_photo(tmp / "card1/IMG_0002.JPG", 640, 480, 2));
   ASSERT_TRUE(make(tmp / "card1", {{"IMG_0001.JPG", 0}, {"IMG_0002.JPG", 0}})) << log.str();
-  const auto before = snapshot(album_dir());
+  const auto before = files_of(album_dir(), "IMG_0001.JPG");
+  ASSERT_EQ(before.size(), 4u);  // original, size0, size1, thumb
 
-  // A second card whose numbering restarted: same name, other photo.
+  // A second card whose numbering restarted: same name, other photo, left
+  // out with its turn or without; the new photo is made.
   ASSERT_TRUE(write_photo(tmp / "card2/IMG_0001.JPG", 640, 480, 9));
   ASSERT_TRUE(write_photo(tmp / "card2/IMG_0003.JPG", 640, 480, 3));
-  EXPECT_FALSE(make(tmp / "card2", {{"IMG_0003.JPG", 0}, {"IMG_0001.JPG", 0}}));
-  EXPECT_EQ(log.str(), album_dir() +
-                           "/original/IMG_0001.JPG: a different file of this name is in the "
-                           "album, not replaced.\ncopyfiles() fail.\n");
-  EXPECT_TRUE(copied.empty());
-  EXPECT_TRUE(snapshot(album_dir()) == before) << "the album changed";
+  for (unsigned long turn : {0ul, 1ul}) {
+    EXPECT_FALSE(make(tmp / "card2", {{"IMG_0003.JPG", 0}, {"IMG_0001.JPG", turn}}));
+    EXPECT_EQ(log.str(),
+              "IMG_0001.JPG: not imported: a different file of this name is in the album, not "
+              "replaced.\n");
+    EXPECT_EQ(copied, (std::vector<double>{0.5, 1.0}));
+    EXPECT_TRUE(files_of(album_dir(), "IMG_0001.JPG") == before) << "the album's file changed";
+    EXPECT_EQ(read_file(album_dir() + "/original/IMG_0003.JPG"),
+              read_file(tmp / "card2/IMG_0003.JPG"));
+    EXPECT_TRUE(exists(album_dir() + "/thumb/IMG_0003.JPG"));
+    EXPECT_NE(read_file(album_dir() + "/index.html").find("IMG_0003.JPG"), std::string::npos);
+  }
 
   // The same card again: its files are there already and are skipped.
   ASSERT_TRUE(make(tmp / "card1", {{"IMG_0001.JPG", 0}, {"IMG_0002.JPG", 0}})) << log.str();
   EXPECT_EQ(copied, (std::vector<double>{0.5, 1.0}));
   EXPECT_TRUE(read_file(album_dir() + "/original/IMG_0001.JPG") ==
               read_file(tmp / "card1/IMG_0001.JPG"));
+}
+
+// Two phones that both wrote IMG_0002.JPG: albumtool's import into the
+// existing album makes the new photo with its levels, names the other and
+// leaves the album's own as it was.
+TEST(ImportIntoExisting, AlbumtoolMakesTheNewFileAndNamesTheOtherOfTheSameName) {
+  enginetest::scratch_dir tmp;
+  const std::string home = tmp / "home", root = tmp / "root", trip = tmp / "root/trip";
+  for (const char* dir : {"home", "phone1", "phone2", "root/txt"}) enginetest::make_dirs(tmp / dir);
+  write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
+  ASSERT_TRUE(write_photo(tmp / "phone1/IMG_0002.JPG", 160, 120, 1));
+  ASSERT_TRUE(write_photo(tmp / "phone2/IMG_0002.JPG", 160, 120, 2));
+  ASSERT_TRUE(write_photo(tmp / "phone2/IMG_0003.JPG", 160, 120, 3));
+  pagetest::run_result_t r = pagetest::albumtool(
+      home, {"new-album", tmp / "phone1", root, "trip", "T", "h", "l", "IMG_0002.JPG"}, 60);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto before = files_of(trip, "IMG_0002.JPG");
+
+  r = pagetest::albumtool(home,
+                          {"new-album", "--into-existing", tmp / "phone2", root, "trip", "T", "h",
+                           "l", "IMG_0002.JPG", "IMG_0003.JPG"},
+                          60);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "IMG_0002.JPG: not imported: a different file of this name is in the album, not "
+            "replaced.\n");
+  EXPECT_TRUE(files_of(trip, "IMG_0002.JPG") == before) << "the album's file changed";
+  for (const char* level : {"original", "size0", "size1", "size2", "size3", "thumb"})
+    EXPECT_TRUE(exists(trip + "/" + level + "/IMG_0003.JPG")) << level;
+  EXPECT_NE(read_file(trip + "/index.html").find("IMG_0003.JPG"), std::string::npos);
+  EXPECT_NE(read_file(root + "/index.html").find("trip/index.html"), std::string::npos);
 }
 
 // Runs copy in a child whose files may not grow beyond limit bytes (as
@@ -207,9 +259,10 @@ TEST_F(ImportSafety, FailedConversionCostsOnlyItselfAndUpdateRebuildsItAndEmptyL
   tavolin::g_global.hwaccel = "-hwaccel no_such_accel";
   EXPECT_FALSE(make(tmp / "card1", {{"p.jpg", 0}, {"clip.avi", 0}, {"q.jpg", 0}}));
   EXPECT_EQ(log.str(),
-            "shrink() fail.\nclip.avi: the movie was not converted: Unrecognized hwaccel: "
-            "no_such_accel. The conversion used the settings \"Hardware acceleration\" "
-            "(-hwaccel no_such_accel) and \"ffmpeg options\" (" +
+            album_dir() +
+                ": shrink() fail.\nclip.avi: the movie was not converted: Unrecognized hwaccel: "
+                "no_such_accel. The conversion used the settings \"Hardware acceleration\" "
+                "(-hwaccel no_such_accel) and \"ffmpeg options\" (" +
                 std::string(enginetest::quick_encoder) + "), which the option dialog changes.\n");
   EXPECT_FALSE(exists(album_dir() + "/movie0/clip.mp4"));
   EXPECT_TRUE(hidden_in(album_dir() + "/movie0").empty());

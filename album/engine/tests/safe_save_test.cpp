@@ -46,20 +46,6 @@ std::size_t temps_below(const std::string& dir) {
   return n;
 }
 
-// A pid that has ended: a child that was awaited.
-pid_t ended_pid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
-
-std::string temp_name(pid_t pid, const char* suffix) {
-  char name[64];
-  std::snprintf(name, sizeof name, ".%08lx-00000001%s", static_cast<unsigned long>(pid), suffix);
-  return name;
-}
-
 // An album of one photo with its comments, lists and pages, on a small
 // file system of the test's own.
 class SafeSave : public ::testing::Test {
@@ -145,8 +131,8 @@ TEST_F(SafeSave, AFullDiskKeepsTheOldFilesWholeAndMakesNoEmptyOne) {
 TEST_F(SafeSave, ListingsPassOverReplacementsAndAnUpdateRemovesWhatAKillLeft) {
   REQUIRE_OWN_MOUNTS();
   make_album();
-  const std::string left = album + "/thumb/" + temp_name(ended_pid(), ".jpg");
-  const std::string left_txt = album + "/txt/" + temp_name(ended_pid(), ".part");
+  const std::string left = album + "/thumb/" + enginetest::dead_temp_name(".jpg");
+  const std::string left_txt = album + "/txt/" + enginetest::dead_temp_name(".part");
   const std::string running = libutils::make_temp_beside(album + "/original/q.jpg", nullptr, true);
   ASSERT_FALSE(running.empty());
   std::filesystem::copy_file(album + "/thumb/p.jpg", left);

@@ -311,15 +311,21 @@ TEST_F(ShrinkParallel, FailingPhotoInTheMiddleDecidesAsWithOneWorker) {
   const run_t one = make(1, files), eight = make(8, files);
   EXPECT_FALSE(one.ok);
   EXPECT_FALSE(eight.ok);
-  EXPECT_EQ(one.log,
-            "bad.jpg: shrinkone() original analyze_markers fail.\nshinkone() fail.\n"
-            "worse.jpg: shrinkone() original analyze_markers fail.\nshinkone() fail.\n");
-  EXPECT_EQ(eight.log, one.log);
+  const std::string not_jpeg = "Not a JPEG file: starts with 0x6e 0x6f\n";
+  const auto lines = [&not_jpeg](const run_t& r) {
+    return "bad.jpg: shrinkone() original analyze_markers fail, " + not_jpeg + r.dir +
+           "/original/bad.jpg: shinkone() fail, " + not_jpeg +
+           "worse.jpg: shrinkone() original analyze_markers fail, " + not_jpeg + r.dir +
+           "/original/worse.jpg: shinkone() fail, " + not_jpeg;
+  };
+  EXPECT_EQ(one.log, lines(one));
+  EXPECT_EQ(eight.log, lines(eight));
   EXPECT_EQ(eight.progress, one.progress);
   EXPECT_EQ(one.progress.size(), files.size());
   EXPECT_EQ(eight.files, one.files);
   EXPECT_EQ(one.files.count("/thumb/p8.jpg"), 1u);
-  EXPECT_NE(eight.err.find("bad.jpg: getshrinklevel() analyze_markers fail.\n"), std::string::npos)
+  EXPECT_NE(eight.err.find("bad.jpg: getshrinklevel() analyze_markers fail, " + not_jpeg),
+            std::string::npos)
       << eight.err;
 }
 

@@ -306,18 +306,21 @@ TEST_F(ShrinkTest, FailuresWriteTheirTexts) {
   EXPECT_FALSE(tavolin::rotatejpeg(tmp / "p.jpg", tmp / "no/dir.jpg", 1));
   EXPECT_FALSE(tavolin::rotatejpeg(tmp / "p.jpg", tmp / "q.jpg", 4));
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(tmp / "missing.jpg: getshrinklevel() jpegdata load fail.\n"),
-            std::string::npos)
-      << err;
-  EXPECT_NE(err.find(tmp / "no/dir.jpgsvjdata save() fail.\n"), std::string::npos) << err;
-  EXPECT_NE(err.find(tmp / "no/dir.jpg: jpegdata save() fai.\n"), std::string::npos) << err;
-  EXPECT_NE(err.find(tmp / "p.jpg: transform() fail.\n"), std::string::npos) << err;
+  // Each line: the file, the step's text, ", " and the cause.
+  const std::string missing = std::strerror(ENOENT);
+  for (const std::string& line :
+       {tmp / "missing.jpg: getshrinklevel() jpegdata load fail, " + missing + "\n",
+        tmp / "no/dir.jpg: svjdata save() fail, " + missing + "\n",
+        tmp / "no/dir.jpg: jpegdata save() fai, " + missing + "\n",
+        tmp / "p.jpg: transform() fail, the picture cannot be turned\n"})
+    EXPECT_NE(err.find(line), std::string::npos) << line << err;
   EXPECT_FALSE(exists(tmp / "q.jpg"));
 
   std::ostringstream shrinklog;
   std::vector<std::string> levels = tavolin::size_level_dirs(0);
   EXPECT_FALSE(tavolin::shrinkone(album, levels, "gone.jpg", 0, 0, shrinklog));
-  EXPECT_EQ(shrinklog.str(), "gone.jpg: shrinkone() original jpegdata load fail.\n");
+  EXPECT_EQ(shrinklog.str(), "gone.jpg: shrinkone() original jpegdata load fail, " +
+                                 std::string(std::strerror(ENOENT)) + "\n");
 }
 
 // The first steps of an import and of a repair are the same code; each
@@ -338,8 +341,9 @@ TEST_F(ShrinkTest, ImportAndRepairTellTheSameFailuresInTheirOwnWords) {
   testing::internal::GetCapturedStderr();  // rotatejpeg's own line
   EXPECT_EQ(shrinklog.str(),
             "p.jpg: shrinkone() too few level directories.\n"
-            "bad.jpg: shrinkone() original analyze_markers fail.\n"
-            "p.jpg: shrinkone() rotatejpeg fail.\n");
+            "bad.jpg: shrinkone() original analyze_markers fail, Not a JPEG file: starts with "
+            "0x6e 0x6f\n"
+            "p.jpg: shrinkone() rotatejpeg fail, the picture cannot be turned\n");
 
   testing::internal::CaptureStderr();
   EXPECT_FALSE(tavolin::shrinkoneupdate(short_list, album, "p.jpg", 0, 0, 0));
@@ -349,8 +353,9 @@ TEST_F(ShrinkTest, ImportAndRepairTellTheSameFailuresInTheirOwnWords) {
   const std::string err = testing::internal::GetCapturedStderr();
   for (const char* line :
        {"p.jpg: shrinkoneupdate() too few level directories.\n",
-        "gone.jpg: shrinkoneupdate() jpegdata load fail.\n",
-        "bad.jpg: shrinkoneupdate() analyze_markers fail.\n", "p.jpg: rotatejpeg() fail.\n"})
+        "gone.jpg: shrinkoneupdate() jpegdata load fail, No such file or directory\n",
+        "bad.jpg: shrinkoneupdate() analyze_markers fail, Not a JPEG file: starts with 0x6e 0x6f\n",
+        "p.jpg: rotatejpeg() fail, the picture cannot be turned\n"})
     EXPECT_NE(err.find(line), std::string::npos) << line << err;
   EXPECT_EQ(err.find("shrinkone()"), std::string::npos) << err;
   EXPECT_FALSE(exists(in_album("size1", "p.jpg")));

@@ -68,11 +68,11 @@ TEST(UnreadablePhoto, AlbumIsMadeAndUpdatedAroundIt) {
   testing::internal::GetCapturedStderr();
   for (const std::string name : bad)
     EXPECT_TRUE(has(log.str(), name + ": shrinkone() ")) << name << "\n" << log.str();
-  EXPECT_TRUE(has(log.str(), "shrink() fail.\n")) << log.str();
+  EXPECT_TRUE(has(log.str(), album + ": shrink() fail, ")) << log.str();
   EXPECT_FALSE(has(log.str(), "makehtml")) << log.str();
   // After the steps, a line per file with the reason the decoder gave.
   const auto tells_why = [&bad](const std::string& text) {
-    const std::string after = text.substr(text.rfind("() fail.\n") + 9);
+    const std::string after = text.substr(text.find('\n', text.rfind("() fail")) + 1);
     for (const std::string name : bad)
       EXPECT_TRUE(has(after, name + ": the photo cannot be read: ")) << text;
     EXPECT_TRUE(has(after, "\nempty.jpg: the photo cannot be read: Empty input file.\n")) << text;
@@ -112,7 +112,7 @@ TEST(UnreadablePhoto, AlbumIsMadeAndUpdatedAroundIt) {
   testing::internal::GetCapturedStderr();
   for (const std::string name : bad)
     EXPECT_TRUE(has(update_log.str(), name + ": shrinkoneupdate() ")) << update_log.str();
-  EXPECT_TRUE(has(update_log.str(), "shrinkupdate() fail.\n")) << update_log.str();
+  EXPECT_TRUE(has(update_log.str(), album + ": shrinkupdate() fail, ")) << update_log.str();
   tells_why(update_log.str());
   check_album("new head");
 }

@@ -16,6 +16,7 @@
 #include "album/gui/makealbum.h"
 #include "album/gui/progwin.h"
 #include "album/gui/tests/collection_gui_test.h"
+#include "utility/catalog/tavolin_messages.h"
 
 namespace {
 
@@ -161,8 +162,9 @@ TEST_F(Hub, EveryCheckOfTheNewAlbumRoadShowsItsOwnMessage) {
 }
 
 // YES to the existing album adds the files but never replaces a camera
-// file of the same name with other bytes, nor imports the card's own
-// "head.txt" over the comments just given.
+// file of the same name with other bytes: that one is left out and named
+// in the box, the others are made. Nor is the card's own "head.txt"
+// imported over the comments just given.
 TEST_F(Hub, AddingToAnExistingAlbumKeepsItsCameraFilesAndComments) {
   make_album(root, "trip");
   const std::string kept = read_file(root + "/trip/original/seed.jpg");
@@ -178,27 +180,25 @@ TEST_F(Hub, AddingToAnExistingAlbumKeepsItsCameraFilesAndComments) {
     d.m_to_entry.set_text("trip");
     d.leave_to(nullptr);
     EXPECT_EQ(d.m_comments.title_entry.get_text(), "Album trip");
-    click(d, Gtk::RESPONSE_OK);
-  });
-  script.answer_box(Gtk::RESPONSE_YES, &texts);  // add to it
-  script.answer_box(Gtk::RESPONSE_OK, &texts);   // seed.jpg clashes
-  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) {
-    for (auto& row : d.items())
-      if (*row.name == "seed.jpg") row.select_button.clicked();
     d.m_comments.title_entry.set_text("Trip again");
     click(d, Gtk::RESPONSE_OK);
   });
-  script.answer_box(Gtk::RESPONSE_YES, &texts);
+  script.answer_box(Gtk::RESPONSE_YES, &texts);  // add to it
+  script.answer_box(Gtk::RESPONSE_OK, &texts);   // seed.jpg left out
   EXPECT_EQ(run_hub(hub, script), EDITBOOK_NEW_ALBUM);
 
-  ASSERT_EQ(texts.size(), 3u);
+  ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1].rfind(msg(29), 0), 0u) << texts[1];
-  EXPECT_NE(texts[1].find("seed.jpg"), std::string::npos);
+  EXPECT_NE(texts[1].find("\nseed.jpg: not imported: a different file of this name is in the "
+                          "album, not replaced.\n"),
+            std::string::npos)
+      << texts[1];
   EXPECT_EQ(read_file(root + "/trip/original/seed.jpg"), kept);
   EXPECT_TRUE(exists(root + "/trip/original/new.jpg"));
   EXPECT_TRUE(exists(root + "/trip/size0/new.jpg"));
   EXPECT_EQ(read_file(root + "/trip/txt/head.txt"), "Trip again\r\nTrip again\r\nhead of trip\r\n");
   EXPECT_FALSE(exists(root + "/trip/original/head.txt"));
+  ASSERT_EQ(hub.items().size(), 1u);
 }
 
 // The make-album dialog scans again only for a changed source text or the
@@ -325,6 +325,34 @@ TEST_F(Hub, UpdateRefreshesAlbumsBooksAndNestedCollections) {
        {"2024/index.html", "2024/thumb/seed.jpg", "nested/2023/list.html", "nested/index.html",
         "_PrintBook/index.html", "_Best/index.html", "index.html"})
     EXPECT_TRUE(exists(root + "/" + page)) << page;
+  EXPECT_FALSE(hub.progwin().get_visible());
+}
+
+// An album whose page cannot be written and a book whose viewer list
+// cannot be: the update goes on past them, and one box names each.
+TEST_F(Hub, UpdateNamesEachAlbumAndBookThatFailedInItsBox) {
+  make_album(root, "2023");
+  make_album(root, "2024");
+  make_collection(root, "_PrintBook", "Prints");
+  for (const char* in_the_way : {"2023/index.html", "_PrintBook/txt/list.txt"}) {
+    unlink((root + "/" + in_the_way).c_str());
+    guitest::make_dirs(root + "/" + in_the_way);
+  }
+  unlink((root + "/2024/index.html").c_str());
+  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
+  hub.m_title_entry.set_text("Root");
+  std::vector<std::string> texts;
+  script_t script;
+  script.answer_box(Gtk::RESPONSE_OK, &texts);
+  hub.response(EDITBOOK_UPDATE);
+  guitest::pump();
+  EXPECT_TRUE(script.done());
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind(msg(MSG_UPDATE_ALL) + "\n", 0), 0u) << texts[0];
+  for (const std::string& line :
+       {root + "/2023: updatealbum() fail.\n", root + "/_PrintBook: makebestbookhtml() fail.\n"})
+    EXPECT_NE(texts[0].find(line), std::string::npos) << line << texts[0];
+  EXPECT_TRUE(exists(root + "/2024/index.html"));
   EXPECT_FALSE(hub.progwin().get_visible());
 }
 

@@ -1,0 +1,125 @@
+#include "album/engine/batchupdate.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <list>
+
+#include "album/engine/best.h"
+#include "album/engine/book.h"
+#include "album/engine/bookindex.h"
+#include "album/engine/collectionedit.h"
+#include "album/engine/layout.h"
+#include "album/engine/makealbum.h"
+#include "album/engine/util.h"
+#include "utility/failure.h"
+#include "utility/futil.h"
+
+namespace tavolin {
+
+namespace {
+
+// What one directory of the run gets.
+enum class work_t { album, best, book, collection };
+
+struct job_t {
+  path_t location;
+  work_t work;
+};
+
+// The directories below the entries, found before anything is written: the
+// albums in one list, the pages gathered from them in another, each
+// collection after its contents.
+class batch_plan_t {
+ public:
+  void add(const path_t& location) {
+    if (location.album.empty()) return;
+    std::string dir;
+    location.make(dir);
+    if (location.album == best_dir) {
+      m_pages.push_back({location, work_t::best});
+    } else if (location.album[0] == generated_dir_mark) {
+      m_pages.push_back({location, work_t::book});
+    } else if (is_exist(below(dir, original_dir))) {
+      m_albums.push_back({location, work_t::album});
+    } else if (location.album != txt_dir) {
+      // A collection that cannot be listed is told of by its index page.
+      std::list<std::string> names;
+      libutils::getdirs(names, dir);
+      for (const std::string& name : names) add(path_t("", dir, name));
+      m_pages.push_back({location, work_t::collection});
+    }
+  }
+  const std::vector<job_t>& albums() const { return m_albums; }
+  const std::vector<job_t>& pages() const { return m_pages; }
+
+ private:
+  std::vector<job_t> m_albums;
+  std::vector<job_t> m_pages;
+};
+
+bool step_failed(std::ostream& log, const std::string& dir, const char* step) {
+  return libutils::fail_to(log, dir, ": ", step, "() fail.");
+}
+
+bool update_album(const path_t& location, const std::string& dir,
+                  const progress_signals_t& progress, std::ostream& log) {
+  const std::string original = below(dir, original_dir);
+  std::list<std::string> names;
+  if (!getregularfiles(names, original)) {
+    const int err = errno;
+    return libutils::fail_to(log, original, ": getfiles() fail, ", std::strerror(err));
+  }
+  std::vector<files_t> files;
+  files.reserve(names.size());
+  for (const std::string& name : names) files.emplace_back(name, 0);
+  return updatealbum(location, files, *progress[0], *progress[1], *progress[2], *progress[3],
+                     log) ||
+         step_failed(log, dir, "updatealbum");
+}
+
+bool run(const job_t& job, const progress_signals_t& progress, std::ostream& log) {
+  std::string dir;
+  job.location.make(dir);
+  switch (job.work) {
+    case work_t::album: return update_album(job.location, dir, progress, log);
+    case work_t::best:
+      return makebesthtml(job.location, *progress[4], *progress[5], log) ||
+             step_failed(log, dir, "makebesthtml");
+    case work_t::book:
+      return makebestbookhtml(job.location, book_kind(job.location.album), *progress[4],
+                              *progress[5], log) ||
+             step_failed(log, dir, "makebestbookhtml");
+    case work_t::collection:
+      return makehtmlbook(job.location, log) || step_failed(log, dir, "makehtmlbook");
+  }
+  return false;
+}
+
+}  // namespace
+
+bool batchupdate(const std::string& collection, const std::vector<std::string>& names,
+                 const progress_signals_t& progress, std::ostream& log,
+                 const std::function<void(const std::string&)>& before) {
+  // What a save killed at the collection itself left behind; those below
+  // go with the pages written there.
+  libutils::remove_dead_temps(collection);
+  libutils::remove_dead_temps(below(collection, txt_dir));
+  batch_plan_t plan;
+  for (const std::string& name : names) plan.add(path_t("", collection, name));
+  bool all_done = true;
+  for (const std::vector<job_t>* jobs : {&plan.albums(), &plan.pages()}) {
+    for (const job_t& job : *jobs) {
+      if (before) {
+        std::string dir;
+        job.location.make(dir);
+        before(dir);
+      }
+      if (!run(job, progress, log)) all_done = false;
+    }
+  }
+  return all_done;
+}
+
+}  // namespace tavolin

@@ -1,0 +1,77 @@
+// Each failure line of the size levels and the pages names the file and,
+// after the step's own text and ", ", the cause; a step's own line names
+// the album and repeats the cause its last line gave.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "album/engine/failed_files.h"
+#include "album/engine/makealbum.h"
+#include "album/engine/tests/enginetest.h"
+#include "album/engine/tests/photo_gen.h"
+
+namespace {
+
+using enginetest::make_dirs;
+using tavolin::files_t;
+using tavolin::path_t;
+
+TEST(FailureCause, IsWhatTheLastLineGivesAfterItsText) {
+  using tavolin::failure_cause;
+  EXPECT_EQ(failure_cause("/a/size1/p.jpg: savejpeg fail, No space left on device\n"),
+            "No space left on device");
+  EXPECT_EQ(failure_cause("/a/b, c/p.jpg: svjdata save() fail, Is a directory\n"),
+            "Is a directory");
+  EXPECT_EQ(failure_cause("first: x fail, one\n/a/size1/p.jpg: No such file or directory\n\n"),
+            "No such file or directory");
+  EXPECT_EQ(failure_cause("no cause at all\n"), "");
+
+  std::ostringstream log;
+  EXPECT_TRUE(tavolin::run_step(log, "/a", "quiet", [](std::ostream&) { return true; }));
+  EXPECT_FALSE(tavolin::run_step(log, "/a", "told", [](std::ostream& lines) {
+    lines << "/a/index.html: open error, Read-only file system\n";
+    return false;
+  }));
+  EXPECT_FALSE(tavolin::run_step(log, "/a", "mute", [](std::ostream&) { return false; }));
+  EXPECT_EQ(log.str(),
+            "/a/index.html: open error, Read-only file system\n"
+            "/a: told() fail, Read-only file system\n"
+            "/a: mute() fail.\n");
+}
+
+// A level and a page that cannot be written (a directory stands under
+// their names): each line of the import names its file or album and why.
+TEST(FailureLines, ALevelAndAPageThatCannotBeWrittenAreNamedWithTheirCause) {
+  enginetest::settings_guard settings;
+  enginetest::set_level_settings(64, 80);
+  enginetest::scratch_dir tmp;
+  const std::string album = tmp / "trip";
+  make_dirs(tmp / "card");
+  make_dirs(album + "/txt");
+  make_dirs(album + "/size1/p.jpg");
+  make_dirs(album + "/index.html");
+  ASSERT_TRUE(phototest::write_photo(tmp / "card/p.jpg", 160, 120, 1));
+  sigc::signal<void, double> copying, shrinking, pages, zoom;
+  std::ostringstream log;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(tavolin::makealbumwithrotate(tmp / "card", {files_t("p.jpg", 0)},
+                                            path_t("", tmp.path(), "trip"), copying, shrinking,
+                                            pages, zoom, log));
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string cause = std::strerror(EISDIR);
+  EXPECT_EQ(log.str(), album + "/size1/p.jpg: savejpeg fail, " + cause + "\n" + album +
+                           "/original/p.jpg: shinkone() fail, " + cause + "\n" + album +
+                           ": shrink() fail, " + cause + "\n" + album +
+                           "/index.html: open error, " + cause + "\n" + album +
+                           ": makehtml() fail, " + cause +
+                           "\np.jpg: its sizes could not be written; the lines before tell "
+                           "where.\n");
+  EXPECT_NE(err.find(album + "/size1/p.jpg: svjdata save() fail, " + cause + "\n"),
+            std::string::npos)
+      << err;
+}
+
+}  // namespace
