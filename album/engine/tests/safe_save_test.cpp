@@ -38,6 +38,14 @@ std::map<std::string, std::string> files_below(const std::string& dir) {
   return out;
 }
 
+// A page without the line that dates it: two writes of one page differ
+// there when a second ticks over between them.
+std::string without_stamp(const std::string& page) {
+  const std::string::size_type at = page.find("HTML Generated: ");
+  if (at == std::string::npos) return page;
+  return page.substr(0, at) + page.substr(page.find('\n', at) + 1);
+}
+
 // The temporary files of replacements below dir.
 std::size_t temps_below(const std::string& dir) {
   std::size_t n = 0;
@@ -150,7 +158,8 @@ TEST_F(SafeSave, ListingsPassOverReplacementsAndAnUpdateRemovesWhatAKillLeft) {
   sigc::signal<void, double> progress;
   ASSERT_TRUE(makehtml(loc, progress, log)) << log.str();
   EXPECT_EQ(log.str(), "");
-  EXPECT_EQ(read_file(album + "/index.html"), before[album + "/index.html"]);
+  EXPECT_EQ(without_stamp(read_file(album + "/index.html")),
+            without_stamp(before[album + "/index.html"]));
   EXPECT_FALSE(exists(left));
   EXPECT_FALSE(exists(left_txt));
   EXPECT_TRUE(exists(running));
