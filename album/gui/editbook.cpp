@@ -241,15 +241,21 @@ bool EditBookDialog::save(int response) {
       accept_title(*this, m_title_entry) &&
       save_comment_texts(m_title_entry, m_head_view, m_last_view, m_albumdir, m_written, log);
   if (!log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
-  save_rows_and_pages(response);
+  const bool rows_rebuilt = save_rows_and_pages(response);
   if (texts_saved) return true;
+  // Kept open: the rows as the disk has them (a rename done is not tried
+  // again), the texts as typed.
+  if (!rows_rebuilt) {
+    make_items();
+    show_all_children(true);
+  }
   m_title_entry.set_text(title);
   m_head_view.get_buffer()->set_text(head);
   m_last_view.get_buffer()->set_text(last);
   return false;
 }
 
-void EditBookDialog::save_rows_and_pages(int response) {
+bool EditBookDialog::save_rows_and_pages(int response) {
   // A name shown with U+FFFD and left as it was keeps its row as it is.
   std::vector<std::string> new_names(m_items.size());
   for (std::size_t i = 0; i < m_items.size(); ++i)
@@ -289,7 +295,7 @@ void EditBookDialog::save_rows_and_pages(int response) {
       libutils::fail_to(page_log, dir, ": makehtmlbook() fail.");
       m_progwin.hide();
       show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
-      return;
+      return false;
     }
   }
   m_progwin.setProgress5(0);
@@ -299,7 +305,8 @@ void EditBookDialog::save_rows_and_pages(int response) {
   if (!page_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
 
   m_private.save(m_albumdir);
-  if (!rebuild_page() || response != EDITBOOK_UPDATE) return;
+  if (!rebuild_page()) return false;
+  if (response != EDITBOOK_UPDATE) return true;
 
   std::ostringstream log;
   m_progwin.show();
@@ -312,6 +319,7 @@ void EditBookDialog::save_rows_and_pages(int response) {
   }
   m_progwin.hide();
   if (!log.str().empty()) show_error_log(*this, MSG_UPDATE_ALL, log.str());
+  return true;
 }
 
 }  // namespace tavolin

@@ -81,7 +81,8 @@ class EditBookDialog : public Gtk::Dialog {
   // Responses 2, APPLY and OK: the texts, then the rows and pages; false
   // when a typed text was not saved, which the hub then shows again.
   bool save(int response);
-  void save_rows_and_pages(int response);
+  // Whether the rows were built anew from disk.
+  bool save_rows_and_pages(int response);
   // The collection page and the rows again, after an editor from a row.
   void rebuild_after_editor();
   // The collection page and the rows again; false (a line on standard
