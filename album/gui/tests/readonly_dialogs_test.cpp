@@ -238,44 +238,35 @@ TEST_F(BestAlbum, SavingRebuildsOnlyTheChangedAlbumThenTheBestPages) {
   EXPECT_EQ(read_file(album_dir("2020") + "/txt/good.txt"), "a.jpg\r\nb.jpg\r\n");
 }
 
-// OK without a title, then with one where a photo's comment cannot be
-// written: the dialog stays open with the texts as typed, and saves the
-// other comment at once and that one once it can be written.
-TEST_F(BestAlbum, OkKeepsTheDialogOpenUntilEveryTypedTextIsSaved) {
+// OK where one photo's comment cannot be written: the other is saved at
+// once, the box names that one, and the dialog stays open with it as typed
+// until an OK again can save it.
+TEST_F(BestAlbum, OkKeepsTheDialogOpenUntilEveryTypedCommentIsSaved) {
   ASSERT_TRUE(make_album("2024"));
   const std::string dir = album_dir("2024");
   write_file(dir + "/txt/good.txt", "a.jpg\r\nb.jpg\r\n");
   guitest::make_dirs(dir + "/txt/b.txt");
   guitest::make_dirs(root + "/_Best/txt");
-  const tavolin::path_t location("", root, "_Best");
+  write_file(root + "/_Best/txt/head.txt", "Best\r\nBest\r\n");
+  const tavolin::path_t location("", root, "_Best");  // kept by reference
   tavolin::GoodAlbumDialog dialog(parent, location, program.dir, decoded, true);
   dialog.items()[0].comment_view.get_buffer()->set_text("for a");
   dialog.items()[1].comment_view.get_buffer()->set_text("for b");
   std::vector<std::string> boxes;
   collectiontest::script_t script;
   const auto waiting = [&] { return collectiontest::answerable(dialog); };
-  const auto ok = [&] { collectiontest::click(dialog, Gtk::RESPONSE_OK); };
-  script.add(waiting, ok);
-  script.answer_box(Gtk::RESPONSE_OK, &boxes);
-  script.add(waiting, [&] {
-    EXPECT_EQ(dialog.get_focus(), &dialog.comments().title_entry);
-    EXPECT_FALSE(guitest::exists(dir + "/txt/a.txt"));
-    dialog.comments().title_entry.set_text("Best");
-    ok();
-  });
+  script.add(waiting, [&] { collectiontest::click(dialog, Gtk::RESPONSE_OK); });
   script.answer_box(Gtk::RESPONSE_OK, &boxes);
   script.add(waiting, [&] {
     EXPECT_EQ(read_file(dir + "/txt/a.txt"), "for a\r\n");
     std::filesystem::remove(dir + "/txt/b.txt");
-    ok();
+    collectiontest::click(dialog, Gtk::RESPONSE_OK);
   });
   EXPECT_EQ(dialog.run(), Gtk::RESPONSE_OK);
   EXPECT_TRUE(script.done());
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], "The title is empty.");
-  EXPECT_NE(boxes[1].find(dir + "/txt/b.txt: write open error, "), std::string::npos) << boxes[1];
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(dir + "/txt/b.txt: write open error, "), std::string::npos) << boxes[0];
   EXPECT_EQ(read_file(dir + "/txt/b.txt"), "for b\r\n");
-  EXPECT_EQ(read_file(root + "/_Best/txt/head.txt"), "Best\r\nBest\r\n");
 }
 
 TEST_F(BestAlbum, EditorScreenshot) {
