@@ -79,6 +79,16 @@ bool commit_text(libutils::replacing_ofstream& out, std::ostream& log, const std
   return libutils::fail_to(log, path, ": file write error, ", std::strerror(out.error()));
 }
 
+// path's "txt" directory, made when missing, without the temporary files
+// of a writer that died.
+std::string prepared_txt_dir(const path_t& path) {
+  std::string txtdir;
+  path.make(txtdir, txt_dir);
+  mkdir(txtdir.c_str(), 0755);
+  libutils::remove_dead_temps(txtdir);
+  return txtdir;
+}
+
 }  // namespace
 
 bool loadcommenttxt(const path_t& path, std::string& title, std::string& head, std::string& last) {
@@ -114,26 +124,30 @@ void loadcomment(const std::string& txtdir, std::string& title, std::string& hea
   if (open_either(ifs, path, txtdir, last_file, "LAST.TXT")) last = read_all(ifs);
 }
 
-bool savecommenttxt(const path_t& path, const std::string& title, const std::string& head,
-                    const std::string& last, std::ostream& log) {
-  std::string txtdir;
-  path.make(txtdir, txt_dir);
-  mkdir(txtdir.c_str(), 0755);
-
-  libutils::remove_dead_temps(txtdir);
-
-  const std::string headfile = below(txtdir, head_file);
+bool savecommenthead(const path_t& path, const std::string& title, const std::string& head,
+                     std::ostream& log) {
+  const std::string headfile = below(prepared_txt_dir(path), head_file);
   libutils::replacing_ofstream ofs;
   if (!open_text(ofs, headfile)) return open_fail(log, headfile);
   const std::string line = one_line(title);
   ofs << line << "\r\n" << line << "\r\n";
   write_lines(ofs, head);
-  if (!commit_text(ofs, log, headfile)) return false;
+  return commit_text(ofs, log, headfile);
+}
 
-  const std::string lastfile = below(txtdir, last_file);
+bool savecommentlast(const path_t& path, const std::string& last, std::ostream& log) {
+  const std::string lastfile = below(prepared_txt_dir(path), last_file);
+  libutils::replacing_ofstream ofs;
   if (!open_text(ofs, lastfile)) return open_fail(log, lastfile);
   write_lines(ofs, last);
   return commit_text(ofs, log, lastfile);
+}
+
+bool savecommenttxt(const path_t& path, const std::string& title, const std::string& head,
+                    const std::string& last, std::ostream& log) {
+  // The last comment is tried even where the head could not be written.
+  const bool head_saved = savecommenthead(path, title, head, log);
+  return savecommentlast(path, last, log) && head_saved;
 }
 
 bool loadphotocomment(std::string& comment, const path_t& path, const std::string& file) {

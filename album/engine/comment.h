@@ -22,9 +22,16 @@ void loadcomment(const std::string& txtdir, std::string& title, std::string& hea
                  std::string& last);
 
 // Writes both files of path's "txt" directory (made when missing); the
-// comments are line-feed separated text. Failures go to log.
+// comments are line-feed separated text. Failures go to log; each file is
+// tried.
 bool savecommenttxt(const path_t& path, const std::string& title, const std::string& head,
                     const std::string& last, std::ostream& log);
+
+// The files of savecommenttxt one at a time: "head.txt" (the title and the
+// head comment) and "last.txt".
+bool savecommenthead(const path_t& path, const std::string& title, const std::string& head,
+                     std::ostream& log);
+bool savecommentlast(const path_t& path, const std::string& last, std::ostream& log);
 
 // Reads the comment of photo file of the album at path. False without a
 // message when it has none; comment is then unchanged.

@@ -10,6 +10,7 @@
 #include "album/engine/scan.h"
 #include "album/gui/cell_grid.h"
 #include "album/gui/errorbox.h"
+#include "album/gui/held_answer.h"
 #include "album/gui/picture_shelf.h"
 #include "album/gui/row_table.h"
 #include "album/gui/text.h"
@@ -39,6 +40,10 @@ BestBookDialog::BestBookDialog(Gtk::Window& parent, const path_t& book,
   pack_top(full, m_book, m_editable);
   make_rows();
   pack_foot(m_comments, m_book, m_editable);
+  save_before_answer(*this, [this](int response) {
+    return (response != Gtk::RESPONSE_APPLY && !(response == Gtk::RESPONSE_OK && m_editable)) ||
+           save();
+  });
 }
 
 BestBookDialog::~BestBookDialog() { close_window(*this, m_table); }
@@ -77,11 +82,10 @@ void BestBookDialog::make_rows() {
   }
 }
 
-void BestBookDialog::on_response(int response_id) {
-  Gtk::Dialog::on_response(response_id);
-  if (response_id != Gtk::RESPONSE_APPLY && !(response_id == Gtk::RESPONSE_OK && m_editable))
-    return;
-  m_comments.save(*this, m_book);
+bool BestBookDialog::save() {
+  std::ostringstream comment_log;
+  const bool texts_saved = m_comments.accept_title(*this) && m_comments.save(m_book, comment_log);
+  if (!comment_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, comment_log.str());
   m_private.save(m_book);
   m_progwin.clear();
   m_progwin.show();
@@ -89,6 +93,7 @@ void BestBookDialog::on_response(int response_id) {
   const bool made = makebestbookhtml(m_book, m_kind, m_progwin.signal5, m_progwin.signal6, log);
   m_progwin.hide();
   if (!made) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
+  return texts_saved;
 }
 
 }  // namespace tavolin

@@ -4,7 +4,8 @@
 // thumbnail (which starts the viewer or the player), caption, comment, the
 // six book toggles and the EXIF or movie line. The rows are never edited;
 // opened from the edit hub, the book's title, comments and private flag
-// are, and APPLY or OK rebuild the book.
+// are, and APPLY or OK rebuild the book (staying open where a typed text
+// was not saved).
 
 #include <list>
 #include <string>
@@ -38,10 +39,11 @@ class BestBookDialog : public AlbumDialog {
   const std::list<album_t>& albums() const { return m_albums; }
   comment_rows_t& comments() { return m_comments; }
 
- protected:
-  void on_response(int response_id) override;
-
  private:
+  // APPLY, or OK of the editable dialog: false when a typed text was not
+  // saved.
+  bool save();
+
   bool m_editable;
   const path_t& m_book;
   e_bestname_t m_kind;

@@ -1,7 +1,6 @@
 #include "album/gui/comment_rows.h"
 
 #include <initializer_list>
-#include <sstream>
 
 #include "album/engine/comment.h"
 #include "album/gui/errorbox.h"
@@ -19,19 +18,38 @@ void comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
   last = last_view.comment();
 }
 
-bool save_comment_texts(Gtk::Window& parent, const Gtk::Entry& title_entry,
-                        const CommentView& head_view, const CommentView& last_view,
-                        const path_t& location) {
-  std::string title, head, last;
-  std::ostringstream log;
-  comment_texts(title_entry, head_view, last_view, title, head, last);
-  if (title.empty())
-    show_error_log(parent, MSG_ERROR_NO_TITLE);
-  else if (!savecommenttxt(location, title, head, last, log))
-    show_error_log(parent, MSG_ERROR_NOT_SAVED, log.str());
-  else
-    return true;
+bool written_texts_t::save(const path_t& location, const std::string& title,
+                           const std::string& head, const std::string& last, std::ostream& log) {
+  bool saved = true;
+  const std::pair<std::string, std::string> head_texts(title, head);
+  if (m_head != head_texts) {
+    if (savecommenthead(location, title, head, log))
+      m_head = head_texts;
+    else
+      saved = false;
+  }
+  if (m_last != last) {
+    if (savecommentlast(location, last, log))
+      m_last = last;
+    else
+      saved = false;
+  }
+  return saved;
+}
+
+bool accept_title(Gtk::Window& parent, Gtk::Entry& title_entry) {
+  if (!title_entry.get_text().empty()) return true;
+  show_error_log(parent, MSG_ERROR_NO_TITLE);
+  title_entry.grab_focus();
   return false;
+}
+
+bool save_comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
+                        const CommentView& last_view, const path_t& location,
+                        written_texts_t& written, std::ostream& log) {
+  std::string title, head, last;
+  comment_texts(title_entry, head_view, last_view, title, head, last);
+  return written.save(location, title, head, last, log);
 }
 
 void comment_rows_t::build(bool editable) {
@@ -73,8 +91,12 @@ void comment_rows_t::read(std::string& title, std::string& head, std::string& la
   comment_texts(title_entry, head_view, last_view, title, head, last);
 }
 
-bool comment_rows_t::save(Gtk::Window& parent, const path_t& location) const {
-  return save_comment_texts(parent, title_entry, head_view, last_view, location);
+bool comment_rows_t::accept_title(Gtk::Window& parent) {
+  return tavolin::accept_title(parent, title_entry);
+}
+
+bool comment_rows_t::save(const path_t& location, std::ostream& log) {
+  return save_comment_texts(title_entry, head_view, last_view, location, written, log);
 }
 
 }  // namespace tavolin

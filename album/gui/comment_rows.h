@@ -2,7 +2,10 @@
 // A title entry and its head and last comment views: their texts read,
 // checked and saved, and the rows of them the album dialogs show.
 
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
@@ -20,11 +23,32 @@ namespace tavolin {
 void comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
                    const CommentView& last_view, std::string& title, std::string& head,
                    std::string& last);
-// Those texts written to location; else the error box over parent (message
-// 26 for an empty title, 30 when they could not be written) and false.
-bool save_comment_texts(Gtk::Window& parent, const Gtk::Entry& title_entry,
-                        const CommentView& head_view, const CommentView& last_view,
-                        const path_t& location);
+
+// What a window wrote of a directory's title and comments: an OK again
+// after a failure writes only the files it has not written yet, and a
+// file already written is never named as failing.
+class written_texts_t {
+ public:
+  // The texts to location, each file not yet written with them; false
+  // when one could not be, its path and cause in log.
+  bool save(const path_t& location, const std::string& title, const std::string& head,
+            const std::string& last, std::ostream& log);
+
+ private:
+  std::optional<std::pair<std::string, std::string>> m_head;  // title, head comment
+  std::optional<std::string> m_last;
+};
+
+// Whether the title entry holds a title; else the error box over parent
+// (message 26) and the keyboard focus on the entry, where the user is to
+// give one: OK and APPLY then save no text.
+bool accept_title(Gtk::Window& parent, Gtk::Entry& title_entry);
+
+// The three texts written to location through written; false when one
+// could not be, told in log.
+bool save_comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
+                        const CommentView& last_view, const path_t& location,
+                        written_texts_t& written, std::ostream& log);
 
 // Title entry and the two comment views with their captions (messages
 // 21, 23, 24), which name them, packed in that order.
@@ -36,15 +60,17 @@ struct comment_rows_t {
   void offer(const std::string& title, const std::string& head, const std::string& last);
   // The typed texts in the locale's encoding.
   void read(std::string& title, std::string& head, std::string& last) const;
-  // The texts written to location; else the error box over parent (message
-  // 26 for an empty title, 30 when they could not be written) and false.
-  bool save(Gtk::Window& parent, const path_t& location) const;
+  // accept_title of the title entry.
+  bool accept_title(Gtk::Window& parent);
+  // save_comment_texts of the three.
+  bool save(const path_t& location, std::ostream& log);
   Gtk::Label title_caption;
   Spoken<Gtk::Entry> title_entry;
   Gtk::Label head_caption;
   Gtk::Label last_caption;
   Spoken<CommentView> head_view;
   Spoken<CommentView> last_view;
+  written_texts_t written;
 };
 
 }  // namespace tavolin

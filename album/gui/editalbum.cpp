@@ -16,6 +16,7 @@
 #include "album/gui/busy_guard.h"
 #include "album/gui/cell_grid.h"
 #include "album/gui/errorbox.h"
+#include "album/gui/held_answer.h"
 #include "album/gui/media_cell.h"
 #include "album/gui/picture_shelf.h"
 #include "album/gui/row_table.h"
@@ -34,6 +35,11 @@ EditAlbumDialog::EditAlbumDialog(Gtk::Window& parent, const path_t& location,
   pack_top(m_albumdir, location, true);
   make_rows();
   pack_foot(m_comments, location, true);
+  save_before_answer(*this, [this](int response) {
+    if (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) return true;
+    busy_t busy(*this);
+    return save();
+  });
 }
 
 EditAlbumDialog::~EditAlbumDialog() { close_window(*this, m_table); }
@@ -153,14 +159,19 @@ void EditAlbumDialog::button_rotate(unsigned long i) {
 }
 
 bool EditAlbumDialog::save_all_comment(bool& goodchanged, std::ostream& log) {
+  bool saved = true;
   for (item_t& item : m_items) {
     const std::string text = item.typed_comment();
     if (text == item.comment) continue;
-    if (!savephotocomment(text, m_albumdir, *item.name, log))
-      return libutils::fail_to(log, *item.name, ": save comment fail.");
+    if (!savephotocomment(text, m_albumdir, *item.name, log)) {
+      libutils::fail_to(log, *item.name, ": save comment fail.");
+      saved = false;
+      continue;
+    }
+    item.comment = text;  // on disk: an OK again leaves it
     if (m_good.names.count(*item.name)) goodchanged = true;
   }
-  return true;
+  return saved;
 }
 
 std::vector<files_t> EditAlbumDialog::selected_files() const {
@@ -171,14 +182,7 @@ std::vector<files_t> EditAlbumDialog::selected_files() const {
   return files;
 }
 
-void EditAlbumDialog::on_response(int response) {
-  Gtk::Dialog::on_response(response);
-  if (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) return;
-  busy_t busy(*this);
-  save();
-}
-
-void EditAlbumDialog::save() {
+bool EditAlbumDialog::save() {
   bool goodchanged = false;
   // The lists and comments that could not be saved, told in one box.
   std::ostringstream save_log;
@@ -194,11 +198,17 @@ void EditAlbumDialog::save() {
   }
   m_fail.save(save_log);
 
-  if (m_comments.save(*this, m_location)) save_all_comment(goodchanged, save_log);
+  bool texts_saved = false;
+  if (m_comments.accept_title(*this)) {
+    texts_saved = m_comments.save(m_location, save_log);
+    // Every photo's comment is tried, whatever failed before it.
+    texts_saved = save_all_comment(goodchanged, save_log) && texts_saved;
+  }
   if (!save_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, save_log.str());
+  if (goodchanged) m_best_due = true;
 
   m_private.save(m_location);
-  if (m_location.album == best_dir) return;
+  if (m_location.album == best_dir) return texts_saved;
 
   const std::vector<files_t> files = selected_files();
   m_progress.clear();
@@ -210,15 +220,17 @@ void EditAlbumDialog::save() {
   const bool updated = updatealbum(m_location, files, m_progress.signal1, m_progress.signal2,
                                    m_progress.signal3, m_progress.signal4, log);
   // A collection without a best album has none to rebuild.
-  const bool best_made = !goodchanged || !is_exist(best) ||
+  const bool best_made = !m_best_due || !is_exist(best) ||
                          makebesthtml(m_location, m_progress.signal5, m_progress.signal6, log) ||
                          libutils::fail_to(log, best, ": makebesthtml() fail.");
+  if (best_made) m_best_due = false;
   m_progress.hide();
   if (!updated) {
     libutils::error();
     std::cerr << m_albumdir << ": updatealbum() fail." << std::endl;
   }
   if (!updated || !best_made) show_error_log(*this, MSG_ERROR_ALBUM_FAILED, log.str());
+  return texts_saved;
 }
 
 }  // namespace tavolin

@@ -2,7 +2,8 @@
 // The album editor: title, comments and private marker of one album, and
 // for every file of its "original" a comment, a judgement, a rotation and
 // the six book lists. OK and APPLY save, then update the album's levels
-// and pages under the progress window.
+// and pages under the progress window; where a typed text was not saved
+// the editor stays open with it.
 
 #include <list>
 #include <ostream>
@@ -37,15 +38,14 @@ class EditAlbumDialog : public AlbumDialog {
   ~EditAlbumDialog() override;
 
   bool make_rows();
+  // Every changed photo comment written, each tried; false when one could
+  // not be, told in log. goodchanged set when a good photo's was.
   bool save_all_comment(bool& goodchanged, std::ostream& log);
   std::vector<files_t> selected_files() const;
 
   std::vector<item_t>& items() { return m_items; }
   comment_rows_t& comments() { return m_comments; }
   ProgWin& progress() { return m_progress; }
-
- protected:
-  void on_response(int response) override;
 
  private:
   void button_good(unsigned long i);
@@ -54,7 +54,8 @@ class EditAlbumDialog : public AlbumDialog {
   void button_is_rotate(unsigned long i);
   void button_rotate(unsigned long i);
   void button_book(unsigned long i, unsigned k);
-  void save();
+  // OK and APPLY: false when a typed text was not saved.
+  bool save();
 
   const path_t& m_location;
   std::string m_albumdir;
@@ -65,6 +66,9 @@ class EditAlbumDialog : public AlbumDialog {
   album_t m_album;
   std::vector<item_t> m_items;
   ProgWin m_progress;
+  // The best album waits for a rebuild: a good photo or a list changed
+  // since it was last made.
+  bool m_best_due = false;
 };
 
 }  // namespace tavolin

@@ -21,6 +21,7 @@
 #include "album/gui/cell_grid.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/errorbox.h"
+#include "album/gui/held_answer.h"
 #include "album/gui/makealbum.h"
 #include "album/gui/makebook.h"
 #include "album/gui/outside_programs.h"
@@ -77,6 +78,11 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
   answer_mnemonics_at_once(*this);
   show_all_children(true);
   fit_on_show(*this);
+  save_before_answer(*this, [this](int response) {
+    return (response != EDITBOOK_UPDATE && response != Gtk::RESPONSE_APPLY &&
+            response != Gtk::RESPONSE_OK) ||
+           save(response);
+  });
 }
 
 EditBookDialog::~EditBookDialog() { close_window(*this, m_table); }
@@ -137,9 +143,6 @@ void EditBookDialog::on_response(int response) {
   switch (response) {
     case EDITBOOK_NEW_COLLECTION: new_collection(); break;
     case EDITBOOK_NEW_ALBUM: new_album(); break;
-    case EDITBOOK_UPDATE:
-    case Gtk::RESPONSE_APPLY:
-    case Gtk::RESPONSE_OK: save(response); break;
     case EDITBOOK_BROWSER: open_browser(*this, m_program_dir, m_fulldir); break;
     default: break;
   }
@@ -151,10 +154,7 @@ void EditBookDialog::new_collection() {
     const int response = dialog.run();
     if (response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT) return;
     if (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) continue;
-    if (dialog.m_title.empty()) {
-      show_error_log(dialog, MSG_ERROR_NO_TITLE);
-      continue;
-    }
+    if (!accept_title(dialog, dialog.m_title_entry)) continue;
     if (response == Gtk::RESPONSE_OK) break;
   }
   make_items();
@@ -187,6 +187,8 @@ void EditBookDialog::new_album() {
     }
     if (check != NEWALBUM_OK) {
       show_error_log(dialog, newalbum_message(check));
+      // The user is to give a title where one was missing.
+      if (check == NEWALBUM_NO_TITLE) dialog.m_comments.title_entry.grab_focus();
       continue;
     }
     // A card file whose name the album holds with other bytes is left out
@@ -221,9 +223,31 @@ void EditBookDialog::new_album() {
   if (!made || !paged) show_error_log(dialog, MSG_ERROR_ALBUM_FAILED, log.str() + page_log.str());
 }
 
-void EditBookDialog::save(int response) {
-  save_comment_texts(*this, m_title_entry, m_head_view, m_last_view, m_albumdir);
+bool EditBookDialog::save(int response) {
+  // As typed: the rows and texts are built anew from disk below.
+  const Glib::ustring title = m_title_entry.get_text();
+  const Glib::ustring head = m_head_view.get_buffer()->get_text();
+  const Glib::ustring last = m_last_view.get_buffer()->get_text();
+  std::ostringstream log;
+  const bool texts_saved =
+      accept_title(*this, m_title_entry) &&
+      save_comment_texts(m_title_entry, m_head_view, m_last_view, m_albumdir, m_written, log);
+  if (!log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
+  const bool rows_rebuilt = save_rows_and_pages(response);
+  if (texts_saved) return true;
+  // Kept open: the rows as the disk has them (a rename done is not tried
+  // again), the texts as typed.
+  if (!rows_rebuilt) {
+    make_items();
+    show_all_children(true);
+  }
+  m_title_entry.set_text(title);
+  m_head_view.get_buffer()->set_text(head);
+  m_last_view.get_buffer()->set_text(last);
+  return false;
+}
 
+bool EditBookDialog::save_rows_and_pages(int response) {
   // A name shown with U+FFFD and left as it was keeps its row as it is.
   std::vector<std::string> new_names(m_items.size());
   for (std::size_t i = 0; i < m_items.size(); ++i)
@@ -263,7 +287,7 @@ void EditBookDialog::save(int response) {
       libutils::fail_to(page_log, dir, ": makehtmlbook() fail.");
       m_progwin.hide();
       show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
-      return;
+      return false;
     }
   }
   m_progwin.setProgress5(0);
@@ -273,8 +297,9 @@ void EditBookDialog::save(int response) {
   if (!page_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
 
   m_private.save(m_albumdir);
-  if (!rebuild_page() || response != EDITBOOK_UPDATE) return;
-  batchupdate();
+  if (!rebuild_page()) return false;
+  if (response == EDITBOOK_UPDATE) batchupdate();
+  return true;
 }
 
 }  // namespace tavolin

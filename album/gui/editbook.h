@@ -19,6 +19,7 @@
 
 #include "album/engine/album.h"
 #include "album/gui/cell_grid.h"
+#include "album/gui/comment_rows.h"
 #include "album/gui/comment_view.h"
 #include "album/gui/decoded_budget.h"
 #include "album/gui/header_rows.h"
@@ -78,7 +79,11 @@ class EditBookDialog : public Gtk::Dialog {
  private:
   void new_collection();
   void new_album();
-  void save(int response);
+  // Responses 2, APPLY and OK: the texts, then the rows and pages; false
+  // when a typed text was not saved, which the hub then shows again.
+  bool save(int response);
+  // Whether the rows were built anew from disk.
+  bool save_rows_and_pages(int response);
   // The collection page and the rows again, after an editor from a row.
   void rebuild_after_editor();
   // The collection page and the rows again; false (a line on standard
@@ -103,6 +108,7 @@ class EditBookDialog : public Gtk::Dialog {
   Spoken<CommentView> m_last_view;
 
  private:
+  written_texts_t m_written;
   std::list<std::string> m_dirnames;
   Gtk::ScrolledWindow m_scrolled;
   CellTable m_table;

@@ -11,6 +11,7 @@
 #include "album/gui/busy_guard.h"
 #include "album/gui/cell_grid.h"
 #include "album/gui/errorbox.h"
+#include "album/gui/held_answer.h"
 #include "album/gui/picture_shelf.h"
 #include "album/gui/row_table.h"
 #include "album/gui/text.h"
@@ -32,6 +33,12 @@ GoodAlbumDialog::GoodAlbumDialog(Gtk::Window& parent, const path_t& location,
   pack_top(dir, location, editable);
   make_rows();
   pack_foot(m_comments, location, editable);
+  save_before_answer(*this, [this](int response) {
+    if (!(response == Gtk::RESPONSE_APPLY || (response == Gtk::RESPONSE_OK && m_editable)))
+      return true;
+    busy_t busy(*this);
+    return save();
+  });
 }
 
 GoodAlbumDialog::~GoodAlbumDialog() { close_window(*this, m_table); }
@@ -99,22 +106,22 @@ bool GoodAlbumDialog::save_all_comment(std::ostream& log) {
     if (!savephotocomment(text, albumdir, *item.name, log)) {
       libutils::fail_to(log, *item.name, ": save comment fail.");
       result = false;
+      continue;
     }
+    item.comment = text;  // on disk: an OK again leaves it
   }
   return result;
 }
 
-void GoodAlbumDialog::on_response(int response) {
-  Gtk::Dialog::on_response(response);
-  if (!(response == Gtk::RESPONSE_APPLY || (response == Gtk::RESPONSE_OK && m_editable))) return;
-  busy_t busy(*this);
-  save();
-}
-
-void GoodAlbumDialog::save() {
+bool GoodAlbumDialog::save() {
   std::ostringstream comment_log;
-  if (m_comments.save(*this, m_location) && !save_all_comment(comment_log))
-    show_error_log(*this, MSG_ERROR_NOT_SAVED, comment_log.str());
+  bool texts_saved = false;
+  if (m_comments.accept_title(*this)) {
+    texts_saved = m_comments.save(m_location, comment_log);
+    // Every photo's comment is tried, whatever failed before it.
+    texts_saved = save_all_comment(comment_log) && texts_saved;
+  }
+  if (!comment_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, comment_log.str());
 
   m_private.save(m_location);
   m_progress.clear();
@@ -130,11 +137,14 @@ void GoodAlbumDialog::save() {
     if (!saved) continue;
     const bool pages = makehtml(album.path, m_progress.signal3, log);
     const bool zoom = makehtmlzoom(album.path, m_progress.signal4, log);
-    if (!pages || !zoom) ok = false;
+    if (pages && zoom) continue;
+    ok = false;
+    album.changed = true;  // its pages made again at the next OK
   }
   if (!makebesthtml(m_location, m_progress.signal5, m_progress.signal6, log)) ok = false;
   m_progress.hide();
   if (!ok) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
+  return texts_saved;
 }
 
 }  // namespace tavolin

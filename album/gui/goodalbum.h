@@ -2,7 +2,8 @@
 // The best-album dialog of a collection: one row for every good photo of
 // every album directly inside it, with its comment and the six book
 // toggles. Editable, OK and APPLY save the albums that changed, rebuild
-// their pages and then the "_Best" pages; read-only, OK writes nothing.
+// their pages and then the "_Best" pages, and where a typed text was not
+// saved the dialog stays open with it; read-only, OK writes nothing.
 
 #include <list>
 #include <ostream>
@@ -33,17 +34,17 @@ class GoodAlbumDialog : public AlbumDialog {
   ~GoodAlbumDialog() override;
 
   bool make_rows();
+  // Every changed photo comment written, each tried; false when one could
+  // not be, told in log.
   bool save_all_comment(std::ostream& log);
 
   std::vector<item_t>& items() { return m_items; }
   comment_rows_t& comments() { return m_comments; }
 
- protected:
-  void on_response(int response) override;
-
  private:
   void button_book(unsigned long i, unsigned k);
-  void save();
+  // OK and APPLY: false when a typed text was not saved.
+  bool save();
 
   bool m_editable;
   const path_t& m_location;

@@ -10,6 +10,7 @@
 #include "album/engine/comment.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/errorbox.h"
+#include "album/gui/held_answer.h"
 #include "album/gui/screenfit.h"
 #include "album/gui/text.h"
 #include "album/gui/widget_text.h"
@@ -67,6 +68,9 @@ MakeBookDialog::MakeBookDialog(Gtk::Window& parent, const path_t& album)
   add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
   show_all_children(true);
   fit_on_show(*this);
+  save_before_answer(*this, [this](int response) {
+    return (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) || save();
+  });
 }
 
 MakeBookDialog::~MakeBookDialog() {
@@ -92,9 +96,7 @@ bool MakeBookDialog::button_update(GdkEventFocus*) {
   return true;
 }
 
-void MakeBookDialog::on_response(int response_id) {
-  Gtk::Dialog::on_response(response_id);
-  if (response_id != Gtk::RESPONSE_APPLY && response_id != Gtk::RESPONSE_OK) return;
+bool MakeBookDialog::save() {
   const path_t book = get_bookdir();
   std::string title, head, last;
   comment_texts(m_title_entry, m_head_view, m_last_view, title, head, last);
@@ -106,12 +108,13 @@ void MakeBookDialog::on_response(int response_id) {
   if (!make_album_dir(book, m_title, m_head_comment, m_last_comment, m_private_check.get_active(),
                       log)) {
     show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
-    return;
+    return false;
   }
   // The book's page, then the collection's that lists it.
   std::ostringstream page_log;
   if (!makehtmlbook(book, page_log) || !makehtmlbook(m_album, page_log))
     show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
+  return true;
 }
 
 }  // namespace tavolin

@@ -2,7 +2,8 @@
 // The dialog that makes a collection (book directory) below the hub's
 // directory, or rewrites the title, comments and private flag of one that
 // exists. APPLY and OK do all the work: the directory, its comment files,
-// its marker, its index page and the parent's.
+// its marker, its index page and the parent's; where the comment files
+// could not be written, the dialog stays open with the typed texts.
 
 #include <string>
 
@@ -28,10 +29,10 @@ class MakeBookDialog : public Gtk::Dialog {
   // Focus left the name entry: the texts and flag of the named directory.
   bool button_update(GdkEventFocus* event);
 
- protected:
-  void on_response(int response_id) override;
-
  private:
+  // APPLY and OK: false when the comment files could not be written.
+  bool save();
+
   const path_t& m_album;
   sigc::connection m_leave_name;
   Gtk::HBox m_name_box;

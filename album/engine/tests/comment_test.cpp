@@ -51,6 +51,14 @@ TEST_F(Comments, SaveFailureGoesToTheLog) {
   EXPECT_EQ(log.str().find(dir / "missing/x/txt/head.txt: file open fail, "), 0u) << log.str();
 }
 
+TEST_F(Comments, TheLastCommentIsWrittenWhereTheHeadCannotBe) {
+  enginetest::make_dirs(txt("head.txt"));
+  std::ostringstream log;
+  EXPECT_FALSE(savecommenttxt(loc, "T", "h", "last", log));
+  EXPECT_EQ(log.str().find(txt("head.txt") + ": file open fail, "), 0u) << log.str();
+  EXPECT_EQ(read_file(txt("last.txt")), "last\r\n");
+}
+
 TEST_F(Comments, DifferingTitleLinesTakeTheFirst) {
   write_file(txt("head.txt"), "One\r\nTwo\r\nrest");
   std::string title = "old", head, last = "kept";

@@ -44,8 +44,9 @@ types keys, and leaves once the window it closed is gone.
                            comment, and its button tells its judgement
     error-ok TITLE DIR     the editor of TITLE with its title emptied, OK:
                            the error box says why in a label of its own;
-                           then the Open of DIR's row in the hub has the
-                           focus
+                           the editor stays open with the focus on its
+                           title; the title given back, OK; then the Open
+                           of DIR's row in the hub has the focus
 Every window read is read whole: none of its buttons, toggles, check
 boxes, entries or text views may lack a name.
 Exits with 1 and a line on standard error when a step goes wrong.
@@ -66,6 +67,7 @@ HUB = "Edit"  # and the album editor
 ERROR = "Error"  # a message box is named by its kind
 SHOWING = Atspi.StateType.SHOWING
 VISIBLE = Atspi.StateType.VISIBLE
+SENSITIVE = Atspi.StateType.SENSITIVE
 FOCUSED = Atspi.StateType.FOCUSED
 ESCAPE = 0xFF1B
 TAB = 0xFF09
@@ -371,6 +373,14 @@ def keyboard_step(step, args, top):
         if "The title is empty." not in told:
             fail("the error box says %s outside a scroll pane" % told)
         click(shown(box, "push button", "OK")[0])
+        wait_gone(box, ERROR)
+        ok = shown(editor, "push button", "OK")[0]
+        wait("the editor's save", lambda: ok.get_state_set().contains(SENSITIVE))
+        o = focused_in("the editor", editor)
+        if o.get_role_name() != "text" or o.get_name() != "Title":
+            fail("after the error box the editor's focus is on %s, not its title" % spoken(o))
+        Atspi.EditableText.set_text_contents(entry, title)
+        click(ok)
         wait_gone(editor, HUB)
         hub_focus_on(wait("the hub again", lambda: windows(HUB))[0], directory)
     else:

@@ -18,6 +18,7 @@
 #include "album/engine/exif.h"
 #include "album/engine/global.h"
 #include "album/gui/decoded_budget.h"
+#include "album/gui/progwin.h"
 #include "album/gui/row_table.h"
 #include "album/gui/tests/gui_test.h"
 #include "utility/message.h"
@@ -81,6 +82,15 @@ class script_t {
   sigc::connection m_idle;
   bool m_pending = false;
 };
+
+// Whether dialog waits for its next answer: no box or progress window
+// over it, its OK button sensitive again (a save holds it insensitive).
+inline bool answerable(Gtk::Dialog& dialog) {
+  Gtk::Widget* ok = dialog.get_widget_for_response(Gtk::RESPONSE_OK);
+  return dialog.get_visible() && ok && ok->get_sensitive() &&
+         guitest::find_window<Gtk::MessageDialog>() == nullptr &&
+         guitest::find_window<tavolin::ProgWin>() == nullptr;
+}
 
 inline void click(Gtk::Dialog& dialog, int response) {
   if (Gtk::Widget* w = dialog.get_widget_for_response(response))

@@ -6,6 +6,7 @@
 #include "album/gui/outside_programs.h"
 #include "album/gui/progwin.h"
 #include "album/gui/tests/album_fixture.h"
+#include "album/gui/tests/collection_gui_test.h"
 
 namespace {
 
@@ -149,28 +150,43 @@ TEST_F(EditAlbum, QuarterTurnAndApplyTurnLevelZeroLosslessly) {
   EXPECT_EQ(read_file(s + "/head0").substr(0, 10), "P6\n640 480");
 }
 
-TEST_F(EditAlbum, EmptyTitleShowsItsErrorAndKeepsTheComments) {
+// OK with the title cleared shows its box and keeps the editor open, every
+// text as typed and the focus on the title; the lists are saved at once,
+// the texts once a title is given and OK pressed again.
+TEST_F(EditAlbum, EmptyTitleKeepsTheEditorOpenUntilATitleIsGiven) {
   const std::string head = read_file(dir + "/txt/head.txt");
   tavolin::EditAlbumDialog dialog(parent, location, program.dir, decoded);
-  dialog.comments().title_entry.set_text("");
-  dialog.comments().head_view.get_buffer()->set_text("lost");
-  dialog.items()[0].comment_view.get_buffer()->set_text("also not written");
-  dialog.items()[1].good.set_active(true);
-  std::string box_text, box_title;
-  guitest::when_shown<tavolin::EditAlbumDialog>([&](tavolin::EditAlbumDialog& d) {
-    guitest::when_shown<Gtk::MessageDialog>([&](Gtk::MessageDialog& box) {
-      box_text = box.property_text().get_value();
-      box_title = box.get_title();
-      box.response(Gtk::RESPONSE_OK);
-    });
-    static_cast<Gtk::Button*>(d.get_widget_for_response(Gtk::RESPONSE_OK))->clicked();
-  });
-  dialog.run();
-  EXPECT_EQ(box_text, "The title is empty.");
-  EXPECT_EQ(box_title, "Error");
-  EXPECT_EQ(read_file(dir + "/txt/head.txt"), head);
-  EXPECT_FALSE(guitest::exists(dir + "/txt/a.txt"));
-  EXPECT_EQ(read_file(dir + "/txt/good.txt"), "b.jpg\r\n");  // lists still saved
+  tavolin::comment_rows_t& texts = dialog.comments();
+  texts.title_entry.set_text("");
+  texts.head_view.get_buffer()->set_text("new head");
+  texts.last_view.get_buffer()->set_text("new last");
+  auto& items = dialog.items();
+  items[0].comment_view.get_buffer()->set_text("caption a");
+  items[2].comment_view.get_buffer()->set_text("caption c");
+  items[1].good.set_active(true);
+  std::vector<std::string> boxes;
+  collectiontest::script_t script;
+  script.add([&] { return collectiontest::answerable(dialog); },
+             [&] { collectiontest::click(dialog, Gtk::RESPONSE_OK); });
+  script.answer_box(Gtk::RESPONSE_OK, &boxes);
+  script.add([&] { return collectiontest::answerable(dialog); },
+             [&] {
+               EXPECT_EQ(read_file(dir + "/txt/head.txt"), head);
+               EXPECT_FALSE(guitest::exists(dir + "/txt/a.txt"));
+               EXPECT_EQ(read_file(dir + "/txt/good.txt"), "b.jpg\r\n");  // lists saved
+               EXPECT_EQ(dialog.get_focus(), &texts.title_entry);
+               EXPECT_EQ(items[2].comment_view.get_buffer()->get_text(), "caption c");
+               EXPECT_EQ(texts.last_view.get_buffer()->get_text(), "new last");
+               texts.title_entry.set_text("Trip");
+               collectiontest::click(dialog, Gtk::RESPONSE_OK);
+             });
+  EXPECT_EQ(dialog.run(), Gtk::RESPONSE_OK);
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(boxes, std::vector<std::string>{"The title is empty."});
+  EXPECT_EQ(read_file(dir + "/txt/head.txt"), "Trip\r\nTrip\r\nnew head\r\n");
+  EXPECT_EQ(read_file(dir + "/txt/last.txt"), "new last\r\n");
+  EXPECT_EQ(read_file(dir + "/txt/a.txt"), "caption a\r\n");
+  EXPECT_EQ(read_file(dir + "/txt/c.txt"), "caption c\r\n");
 }
 
 // Under LANG=C comments beyond ASCII are shown and kept: OK reports no

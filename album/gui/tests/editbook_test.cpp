@@ -153,7 +153,10 @@ TEST_F(Hub, EveryCheckOfTheNewAlbumRoadShowsItsOwnMessage) {
     click(d, Gtk::RESPONSE_OK);
   });
   script.answer_box(Gtk::RESPONSE_OK, &texts);
-  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) { click(d, Gtk::RESPONSE_CANCEL); });
+  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) {
+    EXPECT_EQ(d.get_focus(), &d.m_comments.title_entry);  // where a title is to be given
+    click(d, Gtk::RESPONSE_CANCEL);
+  });
   EXPECT_EQ(run_hub(hub, script), EDITBOOK_NEW_ALBUM);
 
   EXPECT_EQ(texts, (std::vector<std::string>{msg(40), msg(27), msg(28), msg(41), msg(26)}));

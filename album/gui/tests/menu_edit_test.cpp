@@ -1,7 +1,7 @@
 // The main window's edit loop and book rows: the hub is opened again after
-// its own buttons and after OK with an empty title, a new album shows in
-// the list once the hub is left, and a book row opens the one-book dialog
-// read-only.
+// its own buttons and stays open while a typed text is not saved, a new
+// album shows in the list once the hub is left, and a book row opens the
+// one-book dialog read-only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,28 +142,51 @@ TEST_F(EditLoop, MovieThatCannotBeConvertedIsNamedAndTheAlbumIsListed) {
   EXPECT_NE(guitest::read_file(root + "/index.html").find("trip/index.html"), std::string::npos);
 }
 
-// The root without a title yet: OK shows the missing-title box and the
-// hub opens again, until a title is saved.
-TEST_F(EditLoop, OkWithAnEmptyTitleOpensTheHubAgain) {
+// The root without a title yet, its last comment unwritable: OK shows the
+// missing-title box, then the box that names "last.txt", and the same hub
+// stays open with the texts as typed until all are saved.
+TEST_F(EditLoop, OkKeepsTheHubOpenWithTheTypedTextsUntilAllAreSaved) {
   unlink((root + "/txt/head.txt").c_str());
+  make_dirs(root + "/txt/last.txt");
   MenuWindow window(program.argc(), program.argv());
   std::vector<std::string> texts;
+  EditBookDialog* first = nullptr;
   script_t script;
-  script.add(fresh_hub_shown, []() {
+  const auto waiting = [] {
+    auto* hub = find_window<EditBookDialog>();
+    return hub && collectiontest::answerable(*hub);
+  };
+  script.add(waiting, [&first]() {
+    first = find_window<EditBookDialog>();
+    EXPECT_EQ(first->m_title_entry.get_text(), "");
+    first->m_head_view.get_buffer()->set_text("typed head");
+    first->m_last_view.get_buffer()->set_text("typed last");
+    click(*first, Gtk::RESPONSE_OK);
+  });
+  script.answer_box(Gtk::RESPONSE_OK, &texts);
+  script.add(waiting, [&first]() {
     EditBookDialog& hub = *find_window<EditBookDialog>();
-    EXPECT_EQ(hub.m_title_entry.get_text(), "");
+    EXPECT_EQ(&hub, first);
+    EXPECT_EQ(hub.get_focus(), &hub.m_title_entry);
+    EXPECT_EQ(hub.m_head_view.get_buffer()->get_text(), "typed head");
+    hub.m_title_entry.set_text("Root");
     click(hub, Gtk::RESPONSE_OK);
   });
   script.answer_box(Gtk::RESPONSE_OK, &texts);
-  script.add(fresh_hub_shown, []() {
+  script.add(waiting, [this, &first]() {
     EditBookDialog& hub = *find_window<EditBookDialog>();
-    hub.m_title_entry.set_text("Root");
+    EXPECT_EQ(&hub, first);
+    EXPECT_EQ(hub.m_last_view.get_buffer()->get_text(), "typed last");
+    rmdir((root + "/txt/last.txt").c_str());
     click(hub, Gtk::RESPONSE_OK);
   });
   window.on_btn_clicked_edit();
   EXPECT_TRUE(script.done());
-  EXPECT_EQ(texts, std::vector<std::string>{plimlib::getmsg(26)});
-  EXPECT_EQ(guitest::read_file(root + "/txt/head.txt"), "Root\r\nRoot\r\n");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], plimlib::getmsg(26));
+  EXPECT_NE(texts[1].find(root + "/txt/last.txt: file open fail, "), std::string::npos) << texts[1];
+  EXPECT_EQ(guitest::read_file(root + "/txt/head.txt"), "Root\r\nRoot\r\ntyped head\r\n");
+  EXPECT_EQ(guitest::read_file(root + "/txt/last.txt"), "typed last\r\n");
   EXPECT_EQ(window.root_title().get_text(), "Root");
 }
 

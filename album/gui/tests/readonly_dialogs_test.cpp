@@ -1,13 +1,17 @@
 // The read-only album dialog and the best-album dialog: what they show,
-// what they leave on disk, which pages a save rebuilds. Also screenshots
+// what they leave on disk, which pages a save rebuilds, and that a save
+// which leaves a typed text unsaved keeps the dialog open. Also screenshots
 // of the three album dialogs for a person to look at.
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include "album/engine/thumbnail.h"
 #include "album/gui/editalbum.h"
 #include "album/gui/goodalbum.h"
 #include "album/gui/menu_win.h"
 #include "album/gui/tests/album_fixture.h"
+#include "album/gui/tests/collection_gui_test.h"
 #include "album/gui/viewalbum.h"
 
 namespace {
@@ -232,6 +236,37 @@ TEST_F(BestAlbum, SavingRebuildsOnlyTheChangedAlbumThenTheBestPages) {
   EXPECT_NE(read_file(root + "/_Best/index.html").find("2020/"), std::string::npos);
   // The good lists are never written here.
   EXPECT_EQ(read_file(album_dir("2020") + "/txt/good.txt"), "a.jpg\r\nb.jpg\r\n");
+}
+
+// OK where one photo's comment cannot be written: the other is saved at
+// once, the box names that one, and the dialog stays open with it as typed
+// until an OK again can save it.
+TEST_F(BestAlbum, OkKeepsTheDialogOpenUntilEveryTypedCommentIsSaved) {
+  ASSERT_TRUE(make_album("2024"));
+  const std::string dir = album_dir("2024");
+  write_file(dir + "/txt/good.txt", "a.jpg\r\nb.jpg\r\n");
+  guitest::make_dirs(dir + "/txt/b.txt");
+  guitest::make_dirs(root + "/_Best/txt");
+  write_file(root + "/_Best/txt/head.txt", "Best\r\nBest\r\n");
+  const tavolin::path_t location("", root, "_Best");  // kept by reference
+  tavolin::GoodAlbumDialog dialog(parent, location, program.dir, decoded, true);
+  dialog.items()[0].comment_view.get_buffer()->set_text("for a");
+  dialog.items()[1].comment_view.get_buffer()->set_text("for b");
+  std::vector<std::string> boxes;
+  collectiontest::script_t script;
+  const auto waiting = [&] { return collectiontest::answerable(dialog); };
+  script.add(waiting, [&] { collectiontest::click(dialog, Gtk::RESPONSE_OK); });
+  script.answer_box(Gtk::RESPONSE_OK, &boxes);
+  script.add(waiting, [&] {
+    EXPECT_EQ(read_file(dir + "/txt/a.txt"), "for a\r\n");
+    std::filesystem::remove(dir + "/txt/b.txt");
+    collectiontest::click(dialog, Gtk::RESPONSE_OK);
+  });
+  EXPECT_EQ(dialog.run(), Gtk::RESPONSE_OK);
+  EXPECT_TRUE(script.done());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(dir + "/txt/b.txt: write open error, "), std::string::npos) << boxes[0];
+  EXPECT_EQ(read_file(dir + "/txt/b.txt"), "for b\r\n");
 }
 
 TEST_F(BestAlbum, EditorScreenshot) {

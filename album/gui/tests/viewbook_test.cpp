@@ -178,15 +178,19 @@ TEST_F(Books, EditableBookSavesItsTextsAndRebuildsItsPages) {
   EXPECT_TRUE(exists(root + "/_PrintBook/txt/secret.txt"));
   EXPECT_NE(read_file(root + "/_PrintBook/index.html").find("p.jpg"), std::string::npos);
 
-  // An empty title is refused with its message; the marker and the pages
-  // still follow.
+  // An empty title is refused with its message, held back from run() with
+  // the focus on the title; the marker and the pages still follow.
   std::vector<std::string> texts;
   script_t script;
   script.answer_box(Gtk::RESPONSE_OK, &texts);
   dialog.comments().title_entry.set_text("");
   dialog.private_row().check.set_active(false);
+  int answered = 0;
+  dialog.signal_response().connect([&answered](int) { ++answered; }, false);
   dialog.response(Gtk::RESPONSE_OK);
   EXPECT_EQ(texts, std::vector<std::string>{msg(26)});
+  EXPECT_EQ(answered, 0);
+  EXPECT_EQ(dialog.get_focus(), &dialog.comments().title_entry);
   EXPECT_EQ(read_file(root + "/_PrintBook/txt/head.txt"), "Prints 2\r\nPrints 2\r\n");
   EXPECT_FALSE(exists(root + "/_PrintBook/txt/secret.txt"));
 
@@ -225,15 +229,20 @@ TEST_F(Books, MakeBookCreatesTheCollectionAndBothPages) {
   EXPECT_EQ(read_file(root + "/index.html").find("2025/"), std::string::npos);
 
   // Below a missing directory nothing is made; the error box says so, and
-  // which file could not be written and why.
+  // which files could not be written and why; the answer is held back from
+  // run(), which keeps the dialog open.
   std::vector<std::string> texts;
   script_t script;
   script.answer_box(Gtk::RESPONSE_OK, &texts);
   dialog.m_name_entry.set_text("none/deeper");
+  int answered = 0;
+  dialog.signal_response().connect([&answered](int) { ++answered; }, false);
   dialog.response(Gtk::RESPONSE_APPLY);
-  EXPECT_EQ(texts, std::vector<std::string>{msg(30) + "\n" + root +
-                                            "/none/deeper/txt/head.txt: file open fail, No such "
-                                            "file or directory\n"});
+  const std::string missing = ": file open fail, No such file or directory\n";
+  EXPECT_EQ(texts,
+            std::vector<std::string>{msg(30) + "\n" + root + "/none/deeper/txt/head.txt" + missing +
+                                     root + "/none/deeper/txt/last.txt" + missing});
+  EXPECT_EQ(answered, 0);
   EXPECT_FALSE(exists(root + "/none"));
 }
 
