@@ -1,6 +1,7 @@
 #include "album/gui/editbook.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -167,17 +168,30 @@ void EditBookDialog::new_album() {
   std::string from, title, head, last;
   path_t to;
   std::vector<files_t> files;
+  // The directory an OK made whose comments could not be written: an OK
+  // again goes on into it without asking, and it goes when it stays empty.
+  std::string made_dir;
+  const auto let_go_of_made = [&made_dir](const std::string& kept) {
+    if (made_dir.empty() || made_dir == kept) return;
+    rmdir(below(made_dir, txt_dir).c_str());  // only what is empty
+    rmdir(made_dir.c_str());
+  };
   for (;;) {
     const int response = dialog.run();
-    if (response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT) return;
+    if (response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT) {
+      let_go_of_made("");
+      return;
+    }
     if (response != Gtk::RESPONSE_OK) continue;
     from = from_utf8(dialog.m_from_entry.get_text());
     to = dialog.get_to();
     dialog.m_comments.read(title, head, last);
+    std::string to_dir;
+    to.make(to_dir);
     // The album's own text files are never imported over the comments
     // written below.
     files = importable_files(dialog.selected_files());
-    e_newalbum_t check = check_newalbum(files, from, to, title, false);
+    e_newalbum_t check = check_newalbum(files, from, to, title, to_dir == made_dir);
     if (check == NEWALBUM_EXISTS) {
       Gtk::MessageDialog question(dialog, msg_utf8(MSG_ASK_ALBUM_EXISTS), false,
                                   Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, false);
@@ -193,14 +207,21 @@ void EditBookDialog::new_album() {
     }
     // A card file whose name the album holds with other bytes is left out
     // by the import, and named in the box after it.
-    break;
+    const bool existed = is_exist(to_dir);
+    std::ostringstream comment_log;
+    if (make_album_dir(to, title, head, last, dialog.m_private.check.get_active(), comment_log)) {
+      let_go_of_made(to_dir);
+      break;
+    }
+    // Kept open with everything typed and chosen, for an OK again once
+    // the cause is mended.
+    if (!existed && is_exist(to_dir)) {
+      let_go_of_made(to_dir);
+      made_dir = to_dir;
+    }
+    show_error_log(dialog, MSG_ERROR_NOT_SAVED, comment_log.str());
   }
 
-  std::ostringstream comment_log;
-  if (!make_album_dir(to, title, head, last, dialog.m_private.check.get_active(), comment_log)) {
-    show_error_log(dialog, MSG_ERROR_NOT_SAVED, comment_log.str());
-    return;
-  }
   progwin.show();
   progwin.setProgress1(0);
   std::ostringstream log;

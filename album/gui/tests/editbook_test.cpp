@@ -17,6 +17,7 @@
 #include "album/gui/progwin.h"
 #include "album/gui/tests/collection_gui_test.h"
 #include "utility/catalog/tavolin_messages.h"
+#include "utility/testsupport/gtest.h"
 
 namespace {
 
@@ -201,6 +202,47 @@ TEST_F(Hub, AddingToAnExistingAlbumKeepsItsCameraFilesAndComments) {
   EXPECT_TRUE(exists(root + "/trip/size0/new.jpg"));
   EXPECT_EQ(read_file(root + "/trip/txt/head.txt"), "Trip again\r\nTrip again\r\nhead of trip\r\n");
   EXPECT_FALSE(exists(root + "/trip/original/head.txt"));
+  ASSERT_EQ(hub.items().size(), 1u);
+}
+
+// The new album's comments cannot be written (a full disk): the dialog
+// stays open with all that was typed and chosen, and the OK once room is
+// made goes on into the directory the first OK made, without asking.
+TEST_F(Hub, ANewAlbumWhoseCommentsCannotBeWrittenKeepsItsDialogOpen) {
+  REQUIRE_OWN_MOUNTS();
+  testsupport::small_tmpfs fs{root, 4u << 20};
+  ASSERT_TRUE(fs.ok()) << fs.why();
+  ASSERT_TRUE(phototest::write_photo(card + "/a.jpg", 400, 300, 1));
+  ASSERT_TRUE(phototest::write_photo(card + "/b.jpg", 400, 300, 2));
+  ASSERT_TRUE(fs.fill());
+  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
+  std::vector<std::string> texts;
+  script_t script;
+  script.on<EditBookDialog>([](EditBookDialog& h) { h.response(EDITBOOK_NEW_ALBUM); });
+  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) {
+    scan(d);
+    d.items()[1].select_button.clicked();  // b.jpg left out
+    d.m_to_entry.set_text("trip");
+    d.m_comments.title_entry.set_text("Trip");
+    d.m_comments.head_view.get_buffer()->set_text("typed on the road");
+    click(d, Gtk::RESPONSE_OK);
+  });
+  script.answer_box(Gtk::RESPONSE_OK, &texts);
+  script.on<MakeAlbumDialog>([&fs](MakeAlbumDialog& d) {
+    EXPECT_EQ(d.m_comments.title_entry.get_text(), "Trip");
+    EXPECT_EQ(d.m_comments.head_view.get_buffer()->get_text(), "typed on the road");
+    EXPECT_FALSE(d.items()[1].select_button.get_active());
+    EXPECT_TRUE(fs.unfill());
+    click(d, Gtk::RESPONSE_OK);
+  });
+  EXPECT_EQ(run_hub(hub, script), EDITBOOK_NEW_ALBUM);
+
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind(msg(MSG_ERROR_NOT_SAVED) + "\n", 0), 0u) << texts[0];
+  EXPECT_NE(texts[0].find("No space left on device"), std::string::npos) << texts[0];
+  EXPECT_EQ(read_file(root + "/trip/txt/head.txt"), "Trip\r\nTrip\r\ntyped on the road\r\n");
+  EXPECT_TRUE(exists(root + "/trip/size0/a.jpg"));
+  EXPECT_FALSE(exists(root + "/trip/original/b.jpg"));
   ASSERT_EQ(hub.items().size(), 1u);
 }
 
