@@ -41,20 +41,11 @@ void press(Gtk::Window& window, guint keyval, GdkModifierType state = GdkModifie
   gdk_event_free(event);
 }
 
-// window shown and given the keyboard, as the window manager gives it
-// (without one, a window has it only while the pointer is over it): GTK
-// moves the focus from a widget only while its window has the keyboard.
+// window shown and given the keyboard.
 void show_with_keyboard(Gtk::Window& window) {
   window.show();
   guitest::pump();
-  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
-  event->focus_change.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-  event->focus_change.send_event = TRUE;
-  event->focus_change.in = TRUE;
-  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
-                                  gdk_window_get_display(window.get_window()->gobj()))));
-  gtk_widget_send_focus_change(GTK_WIDGET(window.gobj()), event);
-  gdk_event_free(event);
+  guitest::give_keyboard(window);
 }
 
 // The row of items whose cells hold w, or -1.
