@@ -146,6 +146,7 @@ void EditBookDialog::on_response(int response) {
 }
 
 void EditBookDialog::new_collection() {
+  m_next_focus = {EDITBOOK_NEW_COLLECTION, ""};
   MakeBookDialog dialog(*this, m_albumdir);
   for (;;) {
     const int response = dialog.run();
@@ -155,6 +156,7 @@ void EditBookDialog::new_collection() {
       show_error_log(dialog, MSG_ERROR_NO_TITLE);
       continue;
     }
+    m_next_focus.row = dialog.get_bookdir().album;
     if (response == Gtk::RESPONSE_OK) break;
   }
   make_items();
@@ -162,6 +164,7 @@ void EditBookDialog::new_collection() {
 }
 
 void EditBookDialog::new_album() {
+  m_next_focus = {EDITBOOK_NEW_ALBUM, ""};
   MakeAlbumDialog dialog(*this, g_global.from, m_fulldir, m_program_file);
   ProgWin progwin(dialog);
   std::string from, title, head, last;
@@ -201,6 +204,7 @@ void EditBookDialog::new_album() {
     }
     break;
   }
+  m_next_focus.row = to.album;
 
   std::ostringstream comment_log;
   if (!make_album_dir(to, title, head, last, dialog.m_private.check.get_active(), comment_log)) {

@@ -37,6 +37,9 @@ using speech_t = std::function<void(Glib::ustring& name, Glib::ustring& descript
 speech_t named(const Glib::ustring& name);
 // A control named by catalog message name_id.
 speech_t named(plimlib::e_message_t name_id);
+// A control of several alike named by catalog message name_id and, after
+// it, message part_id, what this one is for ("Browse, Album root").
+speech_t named(plimlib::e_message_t name_id, plimlib::e_message_t part_id);
 
 // A control of a row says its own name and is described by the row's
 // subject (in the locale's encoding; it must outlive the control).
