@@ -312,12 +312,12 @@ def hub_focus_on(hub, directory):
 
 
 class Told:
-    """The windows told active, by their titles, and the values a progress
-    bar was told to take, as a screen reader hears of them."""
+    """The titles of the windows told active and the values progress bars
+    were told to take, as a screen reader hears of them (once the events
+    are taken, as Focus.next takes them)."""
 
     def __init__(self):
-        self.activated = []
-        self.bar_values = []
+        self.activated, self.bar_values = [], []
         self.listener = Atspi.EventListener.new(self.on_event)
         for kind in ("window:activate", "object:property-change:accessible-value"):
             self.listener.register(kind)
@@ -330,11 +330,6 @@ class Told:
             if event.source.get_role_name() == "progress bar":
                 self.bar_values.append(Atspi.Value.get_current_value(event.source))
         except GLib.Error:  # the window gone meanwhile
-            pass
-
-    def heard(self):
-        context = GLib.MainContext.default()
-        while context.iteration(False):
             pass
 
 
@@ -359,7 +354,6 @@ def make_album(args):
         TAB, None, Atspi.KeySynthType.SYM), lambda o: o.get_role_name() != "push button")
     if log.get_role_name() != "label" or broken not in Atspi.Text.get_text(log, 0, -1):
         fail("Tab in the error box reaches %s, not a log naming %s" % (spoken(log), broken))
-    told.heard()
     if PROGRESS not in told.activated:
         fail("no progress window was told active, only %s" % told.activated)
     if not any(0 < value <= 1 for value in told.bar_values):

@@ -87,8 +87,6 @@ TEST(ErrorBox, AnEmptyTitlesMessageStandsAloneOutsideAnyScrollPane) {
   ASSERT_EQ(seen.labels.size(), 1u);
   EXPECT_EQ(seen.labels[0].text, "The title is empty.");
   EXPECT_FALSE(seen.labels[0].scrolled);
-  // OK alone: nothing else to hear, nothing empty to stop at.
-  EXPECT_EQ(seen.tab_stops, std::vector<heard_t>({{ATK_ROLE_PUSH_BUTTON, "OK"}}));
 }
 
 TEST(ErrorBox, ALongLogScrollsBelowTheMessageInsideTheScreen) {

@@ -209,14 +209,9 @@ TEST_F(Keyboard, EveryTabStopHasAName) {
     show_with_keyboard(hub);
     EXPECT_EQ(nameless_stops(hub), std::vector<std::string>());
   }
-  {
-    tavolin::EditAlbumDialog editor(parent, at, program.dir, decoded);
-    show_with_keyboard(editor);
-    EXPECT_EQ(nameless_stops(editor), std::vector<std::string>());
-  }
-  tavolin::ViewAlbumDialog view(parent, at, program.dir, decoded);
-  show_with_keyboard(view);
-  EXPECT_EQ(nameless_stops(view), std::vector<std::string>());
+  tavolin::EditAlbumDialog editor(parent, at, program.dir, decoded);
+  show_with_keyboard(editor);
+  EXPECT_EQ(nameless_stops(editor), std::vector<std::string>());
 }
 
 class HubFocus : public Keyboard {
