@@ -19,6 +19,8 @@
 
 namespace tavolin {
 
+struct hub_focus_t;
+
 // Runs the editor once and returns its response; decoded holds its
 // buttons' pictures. The editor's rows start at kept's scroll position
 // when kept is set; after APPLY kept holds the editor's position for the
@@ -32,13 +34,15 @@ int run_book_editor(Gtk::Window& parent, const path_t& location, const std::stri
                     Glib::RefPtr<Gtk::Adjustment>& kept);
 
 // The edit hub of collection location, run once: its response, and
-// whether its title was left empty. rebuilt_next, given the two, names the
-// caller's table whose rows are built anew right after the hub (else
-// nullptr): its windows leave the display's lists before the hub's go,
-// which GDK would otherwise search through for each of the hub's windows.
+// whether its title was left empty. It opens with the focus where focus,
+// left by the hub run before, places it, and leaves there where the next
+// should. rebuilt_next, given the two, names the caller's table whose rows
+// are built anew right after the hub (else nullptr): its windows leave the
+// display's lists before the hub's go, which GDK would otherwise search
+// through for each of the hub's windows.
 int run_collection_editor(Gtk::Window& parent, const path_t& location,
                           const std::string& program_dir, const std::string& program_file,
-                          decoded_budget_t& decoded, bool& no_title,
+                          decoded_budget_t& decoded, bool& no_title, hub_focus_t& focus,
                           const std::function<Gtk::Table*(int, bool)>& rebuilt_next);
 
 // The read-only dialogs, run once.

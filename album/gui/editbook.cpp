@@ -150,12 +150,14 @@ void EditBookDialog::on_response(int response) {
 }
 
 void EditBookDialog::new_collection() {
+  m_next_focus = {EDITBOOK_NEW_COLLECTION, ""};
   MakeBookDialog dialog(*this, m_albumdir);
   for (;;) {
     const int response = dialog.run();
     if (response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT) return;
     if (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) continue;
     if (!accept_title(dialog, dialog.m_title_entry)) continue;
+    m_next_focus.row = dialog.get_bookdir().album;
     if (response == Gtk::RESPONSE_OK) break;
   }
   make_items();
@@ -163,6 +165,7 @@ void EditBookDialog::new_collection() {
 }
 
 void EditBookDialog::new_album() {
+  m_next_focus = {EDITBOOK_NEW_ALBUM, ""};
   MakeAlbumDialog dialog(*this, g_global.from, m_fulldir, m_program_file);
   ProgWin progwin(dialog);
   std::string from, title, head, last;
@@ -221,6 +224,7 @@ void EditBookDialog::new_album() {
     }
     show_error_log(dialog, MSG_ERROR_NOT_SAVED, comment_log.str());
   }
+  m_next_focus.row = to.album;
 
   progwin.show();
   progwin.setProgress1(0);

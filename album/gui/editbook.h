@@ -37,6 +37,16 @@ enum e_editbook_response_t {
   EDITBOOK_BROWSER = 3,
 };
 
+// Where a hub opened anew after the new-album or new-collection dialog of
+// another puts the focus, so that the keyboard's place is kept: on the
+// Open of the row named row (the album or collection made), else on the
+// button that opened the dialog (response); nowhere of its own after any
+// other answer.
+struct hub_focus_t {
+  int response = Gtk::RESPONSE_NONE;
+  std::string row;  // in the locale's encoding
+};
+
 class EditBookDialog : public Gtk::Dialog {
  public:
   // One subdirectory of the collection.
@@ -61,6 +71,11 @@ class EditBookDialog : public Gtk::Dialog {
   // the collection cannot be listed. The caller shows the new widgets; a
   // shown hub is resized to them.
   bool make_items();
+
+  // The focus where last, left by the hub run before, places it.
+  void focus_after(const hub_focus_t& last);
+  // Where the hub opened after this one puts the focus.
+  const hub_focus_t& next_focus() const { return m_next_focus; }
 
   // Row handlers, and the update of everything below the collection as
   // one run, after which a box names each album, book and page that
@@ -114,6 +129,7 @@ class EditBookDialog : public Gtk::Dialog {
   CellTable m_table;
   std::vector<item_t> m_items;
   ProgWin m_progwin;
+  hub_focus_t m_next_focus;
 };
 
 }  // namespace tavolin

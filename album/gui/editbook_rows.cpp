@@ -78,10 +78,12 @@ void EditBookDialog::button_list(unsigned long row) {
       break;
     }
   } else {
+    hub_focus_t focus;
     for (;;) {
       bool no_title = false;
       const int response = run_collection_editor(
-          *this, location, m_program_dir, m_program_file, m_decoded, no_title, [this](int r, bool) {
+          *this, location, m_program_dir, m_program_file, m_decoded, no_title, focus,
+          [this](int r, bool) {
             return r == Gtk::RESPONSE_OK || r == Gtk::RESPONSE_APPLY ? &m_table : nullptr;
           });
       if (response >= EDITBOOK_NEW_COLLECTION && response <= EDITBOOK_BROWSER) continue;
@@ -127,6 +129,15 @@ void EditBookDialog::focus_row(const std::string& name, unsigned long row,
     return;
   }
   m_items[std::min<std::size_t>(row, m_items.size() - 1)].private_check.grab_focus();
+}
+
+void EditBookDialog::focus_after(const hub_focus_t& last) {
+  for (item_t& item : m_items) {
+    if (last.row.empty() || item.name != last.row) continue;
+    item.list_button.grab_focus();
+    return;
+  }
+  if (Gtk::Widget* button = get_widget_for_response(last.response)) button->grab_focus();
 }
 
 bool EditBookDialog::rebuild_page() {

@@ -26,11 +26,17 @@ void show_error(Gtk::Window& parent, const std::string& message, const std::stri
     box.set_secondary_text(to_utf8(log));
     Gtk::Box* area = box.get_message_area();
     const std::vector<Gtk::Widget*> children = area->get_children();
-    Gtk::Widget& text = *children.back();  // the secondary text's label
+    // The secondary text's label.
+    auto& text = dynamic_cast<Gtk::Label&>(*children.back());
     text.reference();
     area->remove(text);
     scrolled.add(text);
     text.unreference();
+    // A screen reader reads a dialog's labels as it opens, but none inside
+    // a scroll pane: the log, which names each file that failed and why,
+    // is heard as Tab reaches it, as a selectable label.
+    text.set_selectable(true);
+    text.set_can_focus(true);
     // Room for the title, the message, the icon's margins and the OK button.
     follow_content(scrolled, std::max(100, work_area(box).get_height() - 200));
     scrolled.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);

@@ -49,11 +49,13 @@ void caption_row(Gtk::HBox& row, Gtk::Label& caption, plimlib::e_message_t id,
   for (Gtk::Widget* w : cells) row.add(*w);
 }
 
-// A row of a directory: caption, entry and the button that browses for it.
+// A row of a directory: caption, entry and the button that browses for it,
+// heard with the caption: the rows' two buttons show one text.
 void folder_row(Gtk::HBox& row, Gtk::Label& caption, plimlib::e_message_t id, Gtk::Entry& entry,
-                Gtk::Button& browse) {
+                Spoken<Gtk::Button>& browse) {
   shorten_entry(entry, text_length, text_chars);
   browse.set_label(msg(MSG_BROWSE));
+  browse.set_speech(named(MSG_BROWSE, id));
   caption_row(row, caption, id, {&entry, &browse});
 }
 
@@ -113,21 +115,23 @@ GlobalOptionDialog::GlobalOptionDialog(Gtk::Window& parent, const char* programd
   follow_content(m_scrolled, rows_height);
   m_scrolled.add(m_rows);
   get_content_area()->pack_start(m_scrolled, Gtk::PACK_EXPAND_WIDGET, 0);
-  // Each entry and spin button is named by the caption before it; a
-  // second spin of a pair by its first one's.
+  // Each entry and spin button is named by the caption before it; the two
+  // spin buttons of a size by the caption and what each sets.
   const std::pair<Gtk::Label*, Spoken<Gtk::Entry>*> entries[] = {
       {&m_from_label, &m_from_entry},       {&m_album_label, &m_album_entry},
       {&m_header_label, &m_header_entry},   {&m_address_label, &m_address_entry},
       {&m_hwaccel_label, &m_hwaccel_entry}, {&m_ffmpeg_label, &m_ffmpeg_entry},
       {&m_movie_label, &m_movie_entry},     {&m_viewer_label, &m_viewer_entry}};
   for (const auto& [caption, entry] : entries) caption_for(*caption, *entry);
-  const std::pair<Gtk::Label*, Spoken<Gtk::SpinButton>*> spins[] = {
-      {&m_shrink_label, &m_shrink_x},  {&m_jpeg_label, &m_jpeg_spin},
-      {&m_items_label, &m_items_spin}, {&m_show_label, &m_show_spin},
-      {&m_view_label, &m_view_spin},   {&m_play_label, &m_play_x}};
+  const std::pair<Gtk::Label*, Spoken<Gtk::SpinButton>*> spins[] = {{&m_jpeg_label, &m_jpeg_spin},
+                                                                    {&m_items_label, &m_items_spin},
+                                                                    {&m_show_label, &m_show_spin},
+                                                                    {&m_view_label, &m_view_spin}};
   for (const auto& [caption, spin] : spins) caption_for(*caption, *spin);
-  m_shrink_y.set_speech(named(m_shrink_label.get_text()));
-  m_play_y.set_speech(named(m_play_label.get_text()));
+  m_shrink_x.set_speech(named(MSG_SHRINK_SIZE, MSG_WIDTH));
+  m_shrink_y.set_speech(named(MSG_SHRINK_SIZE, MSG_HEIGHT));
+  m_play_x.set_speech(named(MSG_PLAY_SIZE, MSG_WIDTH));
+  m_play_y.set_speech(named(MSG_PLAY_SIZE, MSG_HEIGHT));
 
   m_from_button.signal_clicked().connect(
       sigc::mem_fun(*this, &GlobalOptionDialog::button_from_dir));

@@ -50,10 +50,10 @@ class GlobalOptionDialog : public Gtk::Dialog {
   Gtk::HBox m_row1, m_row2, m_row3, m_row4, m_row5, m_row6, m_row7, m_row8;
   Gtk::Label m_from_label;
   Spoken<Gtk::Entry> m_from_entry;
-  Gtk::Button m_from_button;
+  Spoken<Gtk::Button> m_from_button;
   Gtk::Label m_album_label;
   Spoken<Gtk::Entry> m_album_entry;
-  Gtk::Button m_album_button;
+  Spoken<Gtk::Button> m_album_button;
   Gtk::Label m_shrink_label;
   Spoken<Gtk::SpinButton> m_shrink_x, m_shrink_y;
   Gtk::Label m_jpeg_label;

@@ -4,6 +4,7 @@
 #include "album/gui/media_cell.h"
 #include "album/gui/outside_programs.h"
 #include "album/gui/text.h"
+#include "album/gui/widget_text.h"
 
 namespace tavolin {
 
@@ -37,7 +38,7 @@ bool media_row_t::build(const album_t& album, const std::string& file,
   }
   if (kind == MEDIA_PHOTO && !shown && exif_needs_thumbnail) info.clear();
   info_label.set_text(to_utf8(info));
-  info_label.set_selectable(true);
+  select_text(info_label);
   return shown;
 }
 

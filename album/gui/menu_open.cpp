@@ -37,10 +37,11 @@ void MenuWindow::on_btn_clicked_edit() {
     return (response >= EDITBOOK_NEW_COLLECTION && response <= EDITBOOK_BROWSER) ||
            response == Gtk::RESPONSE_APPLY || (response == Gtk::RESPONSE_OK && no_title);
   };
+  hub_focus_t focus;
   for (;;) {
     bool no_title = false;
     const int response = run_collection_editor(
-        *this, location, m_programdir, m_programfile, m_decoded, no_title,
+        *this, location, m_programdir, m_programfile, m_decoded, no_title, focus,
         [&](int r, bool t) { return again(r, t) ? nullptr : &m_table; });
     if (!again(response, no_title)) break;
   }

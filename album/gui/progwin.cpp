@@ -11,12 +11,26 @@ namespace tavolin {
 
 const char* default_title = "progress window";
 
+namespace {
+
+// The least time between two moves of a bar, in microseconds.
+constexpr gint64 told_interval = 250000;
+
+}  // namespace
+
 ProgWin::ProgWin(Gtk::Window& parent) : Gtk::Dialog(to_utf8(default_title), parent, true) {
   set_size_request(600, 100);
-  for (Gtk::ProgressBar* bar : {&m_bar1, &m_bar2, &m_bar3, &m_bar4, &m_bar5, &m_bar6})
-    get_content_area()->add(*bar);
+  for (Gtk::ProgressBar* bar : bars()) get_content_area()->add(*bar);
   show_all_children(true);
   fit_on_show(*this);
+  name_bars();
+  property_title().signal_changed().connect(sigc::mem_fun(*this, &ProgWin::name_bars));
+  // Shown, the window takes the keyboard, as a window manager gives it to
+  // a dialog that opens: a screen reader says a window's title as it
+  // becomes the active one, and nothing of a window that never does (no
+  // window manager, or one that leaves the focus where it was). Its title
+  // changes are heard then too.
+  signal_map().connect([this] { present(); }, true);
   signal1.connect(sigc::mem_fun(*this, &ProgWin::setProgress1));
   signal2.connect(sigc::mem_fun(*this, &ProgWin::setProgress2));
   signal3.connect(sigc::mem_fun(*this, &ProgWin::setProgress3));
@@ -25,23 +39,43 @@ ProgWin::ProgWin(Gtk::Window& parent) : Gtk::Dialog(to_utf8(default_title), pare
   signal6.connect(sigc::mem_fun(*this, &ProgWin::setProgress6));
 }
 
-void ProgWin::setProgress1(double f) { set_bar(m_bar1, f); }
-void ProgWin::setProgress2(double f) { set_bar(m_bar2, f); }
-void ProgWin::setProgress3(double f) { set_bar(m_bar3, f); }
-void ProgWin::setProgress4(double f) { set_bar(m_bar4, f); }
-void ProgWin::setProgress5(double f) { set_bar(m_bar5, f); }
-void ProgWin::setProgress6(double f) { set_bar(m_bar6, f); }
+void ProgWin::setProgress1(double f) { set_bar(0, f); }
+void ProgWin::setProgress2(double f) { set_bar(1, f); }
+void ProgWin::setProgress3(double f) { set_bar(2, f); }
+void ProgWin::setProgress4(double f) { set_bar(3, f); }
+void ProgWin::setProgress5(double f) { set_bar(4, f); }
+void ProgWin::setProgress6(double f) { set_bar(5, f); }
 
-void ProgWin::set_bar(Gtk::ProgressBar& bar, double f) {
+void ProgWin::set_bar(unsigned n, double f) {
+  Gtk::ProgressBar& bar = *bars()[n];
   // "f < 1" is false for NaN as well, which then shows a full bar.
-  bar.set_fraction(f < 1 ? f : 1.0);
-  bar.queue_draw();
+  const double value = f < 1 ? f : 1.0;
+  // Each move of a bar is told to a screen reader, which asks the program
+  // about it; the program answers only here, between two steps of its
+  // work. The thousands of reports of a large album, each told, kept a
+  // screen reader seconds behind, past the window's end. A bar moves on at
+  // most every told_interval; it empties, fills or goes back at once.
+  const gint64 now = g_get_monotonic_time();
+  if (value == 0 || value == 1 || value < bar.get_fraction() ||
+      now - m_moved_at[n] >= told_interval) {
+    m_moved_at[n] = now;
+    bar.set_fraction(value);
+    bar.queue_draw();
+  }
   Iteration();
+}
+
+void ProgWin::name_bars() {
+  for (Spoken<Gtk::ProgressBar>* bar : bars()) bar->set_speech(named(get_title()));
+}
+
+std::array<Spoken<Gtk::ProgressBar>*, ProgWin::bar_count> ProgWin::bars() {
+  return {&m_bar1, &m_bar2, &m_bar3, &m_bar4, &m_bar5, &m_bar6};
 }
 
 const Gtk::ProgressBar& ProgWin::bar(unsigned n) const {
   const Gtk::ProgressBar* bars[] = {&m_bar1, &m_bar2, &m_bar3, &m_bar4, &m_bar5, &m_bar6};
-  return *bars[n >= 1 && n <= 6 ? n - 1 : 0];
+  return *bars[n >= 1 && n <= bar_count ? n - 1 : 0];
 }
 
 void ProgWin::clear() {

@@ -1,12 +1,18 @@
 #pragma once
 // The modal progress window: six bars, each driven by one progress signal
 // that the engine's long operations emit with fractions from 0 to 1. Every
-// update lets GTK process pending events so the windows stay drawn.
+// update lets GTK process pending events so the windows stay drawn. A
+// screen reader hears the window's title as it opens and each bar by that
+// title with its value.
+
+#include <array>
 
 #include <gtkmm/dialog.h>
 #include <gtkmm/progressbar.h>
 #include <gtkmm/window.h>
 #include <sigc++/sigc++.h>
+
+#include "album/gui/spoken.h"
 
 namespace tavolin {
 
@@ -37,9 +43,16 @@ class ProgWin : public Gtk::Dialog {
   const Gtk::ProgressBar& bar(unsigned n) const;
 
  private:
-  void set_bar(Gtk::ProgressBar& bar, double f);
+  // Bar n (0 to 5) to f.
+  void set_bar(unsigned n, double f);
+  // Each bar named by the window's title as it stands.
+  void name_bars();
+  static constexpr std::size_t bar_count = 6;
+  std::array<Spoken<Gtk::ProgressBar>*, bar_count> bars();
 
-  Gtk::ProgressBar m_bar1, m_bar2, m_bar3, m_bar4, m_bar5, m_bar6;
+  Spoken<Gtk::ProgressBar> m_bar1, m_bar2, m_bar3, m_bar4, m_bar5, m_bar6;
+  // When each bar last moved (g_get_monotonic_time).
+  std::array<gint64, bar_count> m_moved_at{};
 
  public:
   sigc::signal<void, double> signal1, signal2, signal3, signal4, signal5, signal6;

@@ -62,6 +62,7 @@ void follow_content(Gtk::ScrolledWindow& scrolled, int max_height) {
   scrolled.set_propagate_natural_width(true);
   scrolled.set_propagate_natural_height(true);
   scrolled.set_max_content_height(max_height);
+  scrolled.set_can_focus(false);
 }
 
 void fit_window(Gtk::Window& window) {

@@ -23,7 +23,9 @@ Gdk::Rectangle work_area(Gtk::Window& window);
 
 // The scrolled area asks for its content's natural size, up to max_height
 // pixels high, and shrinks below that to what its window leaves it: it
-// never makes its window larger than the screen.
+// never makes its window larger than the screen. It is no Tab stop of its
+// own (its controls are, and scroll it): an empty one was a stop a screen
+// reader names by nothing.
 void follow_content(Gtk::ScrolledWindow& scrolled, int max_height);
 
 // Sizes window to its natural size, no larger than the work area of its

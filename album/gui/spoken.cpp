@@ -20,6 +20,12 @@ speech_t named(plimlib::e_message_t name_id) {
   return [name_id](Glib::ustring& n, Glib::ustring&) { n = msg_utf8(name_id); };
 }
 
+speech_t named(plimlib::e_message_t name_id, plimlib::e_message_t part_id) {
+  return [name_id, part_id](Glib::ustring& n, Glib::ustring&) {
+    n = msg_utf8(name_id) + ", " + msg_utf8(part_id);
+  };
+}
+
 speech_t in_row(const std::string& subject) {
   const std::string* s = &subject;
   return [s](Glib::ustring&, Glib::ustring& description) { description = to_utf8(*s); };

@@ -37,6 +37,9 @@ using speech_t = std::function<void(Glib::ustring& name, Glib::ustring& descript
 speech_t named(const Glib::ustring& name);
 // A control named by catalog message name_id.
 speech_t named(plimlib::e_message_t name_id);
+// A control of several alike named by catalog message name_id and, after
+// it, message part_id, what this one is for ("Browse, Album root").
+speech_t named(plimlib::e_message_t name_id, plimlib::e_message_t part_id);
 
 // A control of a row says its own name and is described by the row's
 // subject (in the locale's encoding; it must outlive the control).
@@ -54,13 +57,20 @@ template <class Widget>
 class Spoken : public Widget {
  public:
   using Widget::Widget;
-  // What the control will say.
-  void set_speech(speech_t speech) { m_speech = std::move(speech); }
+  // What the control will say; said at once where a screen reader has
+  // asked for the control already (a text that follows what the control
+  // shows).
+  void set_speech(speech_t speech) {
+    m_speech = std::move(speech);
+    if (m_asked) Widget::get_accessible();
+  }
 
  protected:
   Glib::RefPtr<Atk::Object> get_accessible_vfunc() override {
     Glib::RefPtr<Atk::Object> accessible = Widget::get_accessible_vfunc();
-    if (m_speech && accessible) {
+    if (!accessible) return accessible;
+    m_asked = true;
+    if (m_speech) {
       say(accessible->gobj(), m_speech);
       m_speech = nullptr;  // said once: GTK keeps the accessible
     }
@@ -69,6 +79,7 @@ class Spoken : public Widget {
 
  private:
   speech_t m_speech;
+  bool m_asked = false;
 };
 
 // caption names widget: as the widget's label (the relation a screen

@@ -58,14 +58,14 @@ bool subdir_labels_t::build(const subdir_t& sub, const path_t& location, Gtk::Bu
   }
   title_label.set_text(to_utf8(sub.title));
   shorten_label(title_label, text_chars);
-  title_label.set_selectable(true);
+  select_text(title_label);
   comment_label.set_halign(Gtk::ALIGN_START);
   const std::string preview = head_preview(sub.head);
   if (!preview.empty()) {
     comment_label.set_text(to_utf8(preview));
     shorten_label(comment_label, text_chars);
-    comment_label.set_selectable(true);
   }
+  select_text(comment_label);
   return listed;
 }
 

@@ -18,4 +18,6 @@ void set_button_text(Gtk::Button& button, const Glib::ustring& text) {
   button.get_style_context()->add_class("text-button");
 }
 
+void select_text(Gtk::Label& label) { label.set_selectable(!label.get_text().empty()); }
+
 }  // namespace tavolin

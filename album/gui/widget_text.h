@@ -4,6 +4,7 @@
 
 #include <glibmm/ustring.h>
 #include <gtkmm/button.h>
+#include <gtkmm/label.h>
 
 #include "utility/catalog/tavolin_messages.h"
 
@@ -20,5 +21,10 @@ Glib::ustring msg_utf8(plimlib::e_message_t id);
 // alone never uses: too slow for the rows of a large album. get_label()
 // then gives "": the text is the child's.
 void set_button_text(Gtk::Button& button, const Glib::ustring& text);
+
+// The label's text selectable, to be copied, where it has one. A
+// selectable label is a Tab stop, and an empty one a stop a screen reader
+// names by nothing.
+void select_text(Gtk::Label& label);
 
 }  // namespace tavolin

@@ -127,8 +127,13 @@ constexpr plimlib::e_message_t MSG_VIEWER_COMMAND = 65;
 // Check button of the movie-thumbnail-retina option.
 constexpr plimlib::e_message_t MSG_RETINA_THUMBNAILS = 66;
 
+// What a size's two spin buttons set, heard after the option's caption
+// (never shown).
+constexpr plimlib::e_message_t MSG_WIDTH = 67;
+constexpr plimlib::e_message_t MSG_HEIGHT = 68;
+
 // The lines tavolin.msg holds: one per id above.
-constexpr plimlib::e_message_t TAVOLIN_MESSAGE_COUNT = MSG_RETINA_THUMBNAILS + 1;
+constexpr plimlib::e_message_t TAVOLIN_MESSAGE_COUNT = MSG_HEIGHT + 1;
 
 // The book lists in the order of their toggles and page labels: best,
 // apply, submit, sale, print, upload.

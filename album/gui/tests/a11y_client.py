@@ -47,8 +47,16 @@ types keys, and leaves once the window it closed is gone.
                            the editor stays open with the focus on its
                            title; the title given back, OK; then the Open
                            of DIR's row in the hub has the focus
+    make-album DIR TITLE BROKEN
+                           New album in the hub, the card's files, album
+                           DIR titled TITLE, OK: the progress window is
+                           told active by its title, its bars move; the
+                           error box's log, reached by Tab, names the
+                           card's unreadable file BROKEN; after its OK the
+                           new hub's focus is on the Open of DIR's row
 Every window read is read whole: none of its buttons, toggles, check
-boxes, entries or text views may lack a name.
+boxes, entries or text views, nor anything Tab stops at, may lack a
+name.
 Exits with 1 and a line on standard error when a step goes wrong.
 """
 import os
@@ -65,10 +73,12 @@ from gi.repository import Atspi, Gio, GLib  # noqa: E402
 MAIN = "tavolin - photo albums"
 HUB = "Edit"  # and the album editor
 ERROR = "Error"  # a message box is named by its kind
+PROGRESS = "progress window"  # the progress window's title of its own
 SHOWING = Atspi.StateType.SHOWING
 VISIBLE = Atspi.StateType.VISIBLE
 SENSITIVE = Atspi.StateType.SENSITIVE
 FOCUSED = Atspi.StateType.FOCUSED
+FOCUSABLE = Atspi.StateType.FOCUSABLE
 ESCAPE = 0xFF1B
 TAB = 0xFF09
 KEY_SECONDS = 0.15
@@ -187,9 +197,11 @@ def read_rows(title, window, *more, count=None):
 
 
 def all_named(title, window):
-    """Every control of window, shown or scrolled away, has a name."""
+    """Every control of window, shown or scrolled away, and everything Tab
+    stops at has a name."""
     nameless = [o.get_role_name() for o, states in below(window)
-                if states.contains(VISIBLE) and o.get_role_name() in NAMED_ROLES and not o.get_name()]
+                if states.contains(VISIBLE) and not o.get_name() and
+                (o.get_role_name() in NAMED_ROLES or states.contains(FOCUSABLE))]
     if nameless:
         fail("%s has %d controls without a name: %s" % (title, len(nameless), ", ".join(nameless[:5])))
 
@@ -301,6 +313,58 @@ def hub_focus_on(hub, directory):
         fail("the hub's focus is on %s, not on the Open of %s" % (spoken(o), directory))
 
 
+class Told:
+    """The titles of the windows told active and the values progress bars
+    were told to take, as a screen reader hears of them (once the events
+    are taken, as Focus.next takes them)."""
+
+    def __init__(self):
+        self.activated, self.bar_values = [], []
+        self.listener = Atspi.EventListener.new(self.on_event)
+        for kind in ("window:activate", "object:property-change:accessible-value"):
+            self.listener.register(kind)
+
+    def on_event(self, event):
+        if event.type.startswith("window:activate"):
+            self.activated.append(event.any_data)
+            return
+        try:
+            if event.source.get_role_name() == "progress bar":
+                self.bar_values.append(Atspi.Value.get_current_value(event.source))
+        except GLib.Error:  # the window gone meanwhile
+            pass
+
+
+def make_album(args):
+    """The step make-album."""
+    directory, title, broken = args
+    told, focus = Told(), Focus()
+    hub = wait(HUB, lambda: windows(HUB))[0]
+    click(shown(hub, "push button", "New album")[0])
+    dialog = new_window("New album")
+    click(shown(dialog, "push button", "Update")[0])
+    wait("the card's files", lambda: broken in {o.get_name() for o, _ in below(dialog)
+                                                if o.get_role_name() == "toggle button"})
+    for name, text in (("Album", directory), ("Title", title)):
+        entry = next(o for o, _ in below(dialog) if o.get_role_name() == "text" and
+                     o.get_name() == name)
+        Atspi.EditableText.set_text_contents(entry, text)
+    click(shown(dialog, "push button", "OK")[0])
+    box = new_window(ERROR)
+    give_keyboard(box)
+    log = focus.next("on Tab in the error box", lambda: Atspi.generate_keyboard_event(
+        TAB, None, Atspi.KeySynthType.SYM), lambda o: o.get_role_name() != "push button")
+    if log.get_role_name() != "label" or broken not in Atspi.Text.get_text(log, 0, -1):
+        fail("Tab in the error box reaches %s, not a log naming %s" % (spoken(log), broken))
+    if PROGRESS not in told.activated:
+        fail("no progress window was told active, only %s" % told.activated)
+    if not any(0 < value <= 1 for value in told.bar_values):
+        fail("no progress bar was told to move: %s" % told.bar_values)
+    click(shown(box, "push button", "OK")[0])
+    wait_gone(hub, HUB)
+    hub_focus_on(wait("the hub again", lambda: windows(HUB))[0], directory)
+
+
 def open_editor(title):
     hub = wait(HUB, lambda: windows(HUB))[0]
     click(row_button(hub, title, "Open"))
@@ -359,6 +423,8 @@ def keyboard_step(step, args, top):
                    o.get_description().split(", ")[0] in JUDGEMENTS)
         key(window, ESCAPE)
         wait_gone(window, "Open")
+    elif step == "make-album":
+        make_album(args)
     elif step == "error-ok":
         title, directory = args
         hub, editor = open_editor(title)

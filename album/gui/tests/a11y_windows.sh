@@ -11,7 +11,10 @@
 # every comment and judgement, and no comment file changes; an empty
 # title's error box says so in a label of its own; after the editor's OK
 # the hub's focus is on the row's Open; the new-album dialog names the
-# files of a card by their names.
+# files of a card by their names; an album made of the card shows the
+# progress window, told active by its title, with its bars moving, and
+# the error box's log, reached by Tab, names the card's unreadable file;
+# the hub opens again on the new album's Open.
 # Every step is a client of its own (a11y_client.py): it reads the whole
 # window, closes it and leaves once it is gone. The next one, connecting,
 # is handed the program's whole tree, with any object the bridge still
@@ -82,7 +85,8 @@ dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry \
 
 # An album of PHOTOS copies of one camera photo, all of them good, and the
 # root's best album; an album of WALK of them with a comment each, some
-# good, one failed; a card of CARD of them to import.
+# good, one failed; a card of CARD of them and a file that is no photo to
+# import.
 home=$work/home root=$work/root import=$work/import camera=$work/camera
 mkdir -p "$home" "$import" "$camera" "$root/txt" "$root/_Best/txt"
 printf 'from=%s\r\nalbum=%s\r\nhwaccel=\r\nffmpeg=\r\nplimzev3=true\r\n' "$import" "$root" \
@@ -113,6 +117,9 @@ for ((i = 1; i <= card; i++)); do
   ln "$camera/p001.jpg" "$import/c$i.jpg"
   CARD+=" c$i.jpg"
 done
+broken=c$((card + 1)).jpg
+printf 'no photo\n' >"$import/$broken"
+CARD+=" $broken"
 
 HOME=$home "$program" 2>"$work/stderr" &
 pid=$!
@@ -124,6 +131,7 @@ client view _Best 'Best photos' $((photos + walk_good))
 client walk-view 2024-walk "$walk"
 client hub
 client new-album
+client make-album 2024-card Card "$broken"
 client editor Trip Cancel
 client walk Walk "$walk"
 client error-ok Walk 2024-walk

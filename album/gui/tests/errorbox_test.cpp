@@ -1,8 +1,9 @@
 // The error box: its message is its own text, in a label of its own that
-// a screen reader reads as the box opens; a long log scrolls below it and
-// the box stays inside the screen.
+// a screen reader reads as the box opens; a long log scrolls below it, is
+// heard as Tab reaches it, and the box stays inside the screen.
 #include "album/gui/errorbox.h"
 
+#include <atk/atk.h>
 #include <gtest/gtest.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/scrolledwindow.h>
@@ -33,11 +34,25 @@ void collect_labels(Gtk::Widget& w, bool scrolled, std::vector<shown_label_t>& o
   for (Gtk::Widget* child : container->get_children()) collect_labels(*child, inside, out);
 }
 
+// What a screen reader hears of a focused control: its role and name.
+using heard_t = std::pair<AtkRole, std::string>;
+
+heard_t heard_focus(Gtk::Window& window) {
+  Gtk::Widget* focus = window.get_focus();
+  if (focus == nullptr) return {ATK_ROLE_INVALID, ""};
+  AtkObject* accessible = gtk_widget_get_accessible(focus->gobj());
+  const char* name = atk_object_get_name(accessible);
+  return {atk_object_get_role(accessible), name ? name : ""};
+}
+
 struct box_seen_t {
   std::string text, below;
   std::vector<shown_label_t> labels;
   int height = 0;
   Gdk::Rectangle area;
+  // The control focused as the box opens, then those Tab reaches in turn
+  // up to it again.
+  std::vector<heard_t> tab_stops;
 };
 
 box_seen_t show_and_read(const std::string& message, const std::string& log,
@@ -52,6 +67,12 @@ box_seen_t show_and_read(const std::string& message, const std::string& log,
     collect_labels(*box.get_message_area(), false, seen.labels);
     seen.height = box.get_allocated_height();
     seen.area = tavolin::work_area(box);
+    guitest::give_keyboard(box);
+    const Gtk::Widget* first = box.get_focus();
+    do {
+      seen.tab_stops.push_back(heard_focus(box));
+      g_signal_emit_by_name(box.gobj(), "move-focus", GTK_DIR_TAB_FORWARD);
+    } while (box.get_focus() != first && seen.tab_stops.size() < 5);
     if (shot) std::system((std::string("import -window root ") + shot).c_str());
     box.response(Gtk::RESPONSE_OK);
   });
@@ -83,6 +104,10 @@ TEST(ErrorBox, ALongLogScrollsBelowTheMessageInsideTheScreen) {
   EXPECT_TRUE(seen.labels[1].scrolled);
   EXPECT_GT(seen.height, 100);
   EXPECT_LE(seen.height, seen.area.get_height());
+  // The box opens on OK; Tab goes to the log, heard whole (each file and
+  // why), and back to OK.
+  EXPECT_EQ(seen.tab_stops,
+            std::vector<heard_t>({{ATK_ROLE_PUSH_BUTTON, "OK"}, {ATK_ROLE_LABEL, log}}));
 }
 
 }  // namespace

@@ -193,6 +193,21 @@ inline void pump() {
   }
 }
 
+// The shown window given the keyboard, as a window manager gives it
+// (without one, a window has it only while the pointer is over it): GTK
+// moves the focus on from a control only while its window has the
+// keyboard.
+inline void give_keyboard(Gtk::Window& window) {
+  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+  event->focus_change.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->focus_change.send_event = TRUE;
+  event->focus_change.in = TRUE;
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
+                                  gdk_window_get_display(window.get_window()->gobj()))));
+  gtk_widget_send_focus_change(GTK_WIDGET(window.gobj()), event);
+  gdk_event_free(event);
+}
+
 // The first visible top-level window of type T.
 template <typename T>
 T* find_window() {

@@ -1,8 +1,10 @@
 // The album windows by the keyboard alone: Tab and Shift+Tab go photo by
 // photo through every control of every row and out of the comment views
 // (no tab typed into a comment), scrolling each control into view; every
-// dialog opens with a control focused; after the hub's editor or a removal
-// the focus is on the row it came from.
+// control Tab stops at has a name; every dialog opens with a control
+// focused; after the hub's editor or a removal the focus is on the row it
+// came from.
+#include <atk/atk.h>
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
@@ -41,20 +43,11 @@ void press(Gtk::Window& window, guint keyval, GdkModifierType state = GdkModifie
   gdk_event_free(event);
 }
 
-// window shown and given the keyboard, as the window manager gives it
-// (without one, a window has it only while the pointer is over it): GTK
-// moves the focus from a widget only while its window has the keyboard.
+// window shown and given the keyboard.
 void show_with_keyboard(Gtk::Window& window) {
   window.show();
   guitest::pump();
-  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
-  event->focus_change.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-  event->focus_change.send_event = TRUE;
-  event->focus_change.in = TRUE;
-  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
-                                  gdk_window_get_display(window.get_window()->gobj()))));
-  gtk_widget_send_focus_change(GTK_WIDGET(window.gobj()), event);
-  gdk_event_free(event);
+  guitest::give_keyboard(window);
 }
 
 // The row of items whose cells hold w, or -1.
@@ -91,6 +84,23 @@ bool on_view(Gtk::ScrolledWindow& scrolled, Gtk::Table& table, Gtk::Widget& w) {
   const auto adj = scrolled.get_vadjustment();
   return y >= adj->get_value() &&
          y + w.get_allocated_height() <= adj->get_value() + adj->get_page_size();
+}
+
+// The controls Tab stops at in a window shown with the keyboard, from its
+// focused one round to it again, that a screen reader names by nothing:
+// their types.
+std::vector<std::string> nameless_stops(Gtk::Window& window) {
+  if (window.get_focus() == nullptr) press(window, GDK_KEY_Tab);
+  const Gtk::Widget* first = window.get_focus();
+  std::vector<std::string> nameless;
+  for (int k = 0; k < 1000 && first; ++k) {
+    Gtk::Widget* focus = window.get_focus();
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(focus->gobj()));
+    if (name == nullptr || *name == '\0') nameless.push_back(G_OBJECT_TYPE_NAME(focus->gobj()));
+    press(window, GDK_KEY_Tab);
+    if (window.get_focus() == first) break;
+  }
+  return nameless;
 }
 
 class Keyboard : public guitest::album_fixture {
@@ -184,6 +194,24 @@ TEST_F(Keyboard, DialogsOpenWithAControlFocused) {
   options.show();
   guitest::pump();
   EXPECT_EQ(options.get_focus(), &options.from_entry());
+}
+
+// No Tab stop is heard as nothing: not the scroll pane of a hub without
+// rows, nor the empty information line of a file that has none (e.txt).
+TEST_F(Keyboard, EveryTabStopHasAName) {
+  guitest::make_dirs(root + "/empty/txt");
+  write_file(root + "/empty/txt/head.txt", "Empty\r\nEmpty\r\n");
+  const std::string program_file = "tavolin";
+  {
+    tavolin::EditBookDialog hub(parent, tavolin::path_t("", root, "empty"), program.dir,
+                                program_file, decoded);
+    ASSERT_TRUE(hub.items().empty());
+    show_with_keyboard(hub);
+    EXPECT_EQ(nameless_stops(hub), std::vector<std::string>());
+  }
+  tavolin::EditAlbumDialog editor(parent, at, program.dir, decoded);
+  show_with_keyboard(editor);
+  EXPECT_EQ(nameless_stops(editor), std::vector<std::string>());
 }
 
 class HubFocus : public Keyboard {

@@ -1,7 +1,8 @@
 // The main window's edit loop and book rows: the hub is opened again after
-// its own buttons and stays open while a typed text is not saved, a new
-// album shows in the list once the hub is left, and a book row opens the
-// one-book dialog read-only.
+// its own buttons and stays open while a typed text is not saved, with the
+// focus on the row it made or the button it answered; a new album shows in
+// the list once the hub is left, and a book row opens the one-book dialog
+// read-only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "album/gui/bestbook.h"
 #include "album/gui/editbook.h"
 #include "album/gui/makealbum.h"
+#include "album/gui/makebook.h"
 #include "album/gui/menu_win.h"
 #include "album/gui/progwin.h"
 #include "album/gui/tests/collection_gui_test.h"
@@ -82,6 +84,9 @@ TEST_F(EditLoop, NewAlbumIsListedInTheMainWindowAfterTheHubCloses) {
     ++hubs;
     EditBookDialog& hub = *find_window<EditBookDialog>();
     EXPECT_EQ(hub.items().size(), 2u);
+    // The keyboard's user is on the album made, as after its editor.
+    ASSERT_EQ(hub.items()[0].name, "trip");
+    EXPECT_EQ(hub.get_focus(), &hub.items()[0].list_button);
     collectiontest::screenshot("hub_after_new_album.png");
     click(hub, Gtk::RESPONSE_CANCEL);
   });
@@ -92,6 +97,36 @@ TEST_F(EditLoop, NewAlbumIsListedInTheMainWindowAfterTheHubCloses) {
   for (auto& item : window.items()) names.push_back(item.name);
   EXPECT_EQ(names, (std::vector<std::string>{"trip", "_SaleBook"}));
   EXPECT_TRUE(exists(root + "/trip/size0/a.jpg"));
+}
+
+// After a new collection the hub opens on its row; after a new album
+// left by Cancel, on the button that opened it.
+TEST_F(EditLoop, HubOpensAgainOnTheRowMadeOrTheButtonThatOpenedTheDialog) {
+  MenuWindow window(program.argc(), program.argv());
+  std::vector<std::string> focused;
+  // The hub shown, its focus noted.
+  const auto noted = [&focused]() -> EditBookDialog& {
+    EditBookDialog& hub = *find_window<EditBookDialog>();
+    Gtk::Widget* focus = hub.get_focus();
+    for (auto& item : hub.items())
+      if (focus == &item.list_button) focused.push_back("Open " + item.name);
+    if (focus == hub.get_widget_for_response(EDITBOOK_NEW_ALBUM)) focused.push_back("New album");
+    return hub;
+  };
+  script_t script;
+  script.add(fresh_hub_shown,
+             []() { find_window<EditBookDialog>()->response(EDITBOOK_NEW_COLLECTION); });
+  script.on<MakeBookDialog>([](MakeBookDialog& d) {
+    d.m_name_entry.set_text("2025");
+    d.m_title_entry.set_text("Year");
+    click(d, Gtk::RESPONSE_OK);
+  });
+  script.add(fresh_hub_shown, [&]() { noted().response(EDITBOOK_NEW_ALBUM); });
+  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) { click(d, Gtk::RESPONSE_CANCEL); });
+  script.add(fresh_hub_shown, [&]() { click(noted(), Gtk::RESPONSE_CANCEL); });
+  window.on_btn_clicked_edit();
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(focused, (std::vector<std::string>{"Open 2025", "New album"}));
 }
 
 // Under the default settings, on a machine without the hardware they

@@ -1,4 +1,7 @@
-// The progress window's bars, title and event pump.
+// The progress window's bars, title and event pump, and what a screen
+// reader hears of them.
+#include <atk/atk.h>
+
 #include <cmath>
 
 #include "album/gui/progwin.h"
@@ -35,6 +38,46 @@ TEST(ProgWin, PumpWithoutAMainLoopKeepsTheProcess) {
   for (int i = 0; i <= 20; ++i) progress.setProgress2(i / 20.0);
   progress.hide();
   EXPECT_DOUBLE_EQ(progress.bar(2).get_fraction(), 1.0);
+}
+
+std::string name_of(const Gtk::Widget& w) {
+  const char* name =
+      atk_object_get_name(gtk_widget_get_accessible(const_cast<GtkWidget*>(w.gobj())));
+  return name ? name : "";
+}
+
+// Each bar is named by the title as it stands; shown, the window becomes
+// the active one, whose title a screen reader says.
+TEST(ProgWin, BarsAreNamedByTheTitleAndTheWindowOpensActive) {
+  Gtk::Window parent;
+  parent.show();
+  tavolin::ProgWin progress(parent);
+  EXPECT_EQ(name_of(progress.bar(1)), "progress window");
+  progress.set_title("/albums/2024-trip");
+  for (unsigned n = 1; n <= 6; ++n) EXPECT_EQ(name_of(progress.bar(n)), "/albums/2024-trip") << n;
+  progress.show();
+  EXPECT_TRUE(guitest::pump_until([&] { return progress.is_active(); }, 5000));
+}
+
+// A bar that a long job reports on thousands of times moves a few times a
+// second, each move told to a screen reader; it shows the end of the job
+// and a new start at once.
+TEST(ProgWin, ReportsInQuickSuccessionMoveABarAFewTimesASecond) {
+  Gtk::Window parent;
+  tavolin::ProgWin progress(parent);
+  unsigned moves = 0;
+  GObject* bar = G_OBJECT(progress.bar(2).gobj());
+  const gulong id = g_signal_connect_swapped(bar, "notify::fraction",
+                                             G_CALLBACK(+[](unsigned* m) { ++*m; }), &moves);
+  const gint64 start = g_get_monotonic_time();
+  constexpr int reports = 2000;
+  for (int i = 1; i < reports; ++i) progress.setProgress2(static_cast<double>(i) / reports);
+  EXPECT_LE(moves, 1 + (g_get_monotonic_time() - start) / 250000);
+  progress.setProgress2(1.0);
+  EXPECT_DOUBLE_EQ(progress.bar(2).get_fraction(), 1.0);
+  progress.setProgress2(0.001);
+  EXPECT_DOUBLE_EQ(progress.bar(2).get_fraction(), 0.001);
+  g_signal_handler_disconnect(bar, id);
 }
 
 TEST(ProgWin, QuittingTheMainLoopEndsTheProcessAtTheNextReport) {

@@ -204,9 +204,11 @@ case $case in
     check_inside new_album_hidpi.png
     keys "$make" Escape
     wait_closed "$make"
-    wait_closed "$hub" # a new hub opens after its new-album dialog
+    wait_closed "$hub" # a new hub opens after its new-album dialog, on New album
     hub=$(wait_window Edit)
-    keys "$hub" Tab Tab Tab Tab Tab space # past the texts to the row's Open
+    # Past Update, OK, Apply and Cancel, round to the texts and past them
+    # to the row's Open.
+    keys "$hub" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
     editor=$(wait_window Edit "$hub")
     check_inside album_editor_hidpi.png
     keys "$editor" Escape

@@ -177,10 +177,21 @@ TEST_F(Spoken, NewAlbumFilesAreNamedByTheirFiles) {
   EXPECT_EQ(heard(dialog.m_from_entry).name, "Source");
 }
 
+// Each control of the option dialog has a name of its own: the two
+// Browse buttons name their folders, the two spin buttons of a size what
+// each sets.
 TEST_F(Spoken, OptionAndNewCollectionEntriesAreNamedByTheirCaptions) {
   tavolin::GlobalOptionDialog options(parent, program.dir.c_str(), "tavolin");
   EXPECT_EQ(nameless(options), std::vector<std::string>());
   EXPECT_EQ(heard(options.album_entry()).name, "Album root");
+  std::vector<Gtk::Widget*> found;
+  controls(options, found);
+  std::map<std::string, int> names;
+  for (Gtk::Widget* w : found) ++names[heard(*w).name];
+  for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << name;
+  for (const char* name : {"Browse, Import directory", "Browse, Album root", "Shrink size, width",
+                           "Shrink size, height", "Play size, width", "Play size, height"})
+    EXPECT_EQ(names.count(name), 1u) << name;
   const tavolin::path_t here("", root, "");
   tavolin::MakeBookDialog book(parent, here);
   EXPECT_EQ(nameless(book), std::vector<std::string>());
