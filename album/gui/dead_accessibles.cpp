@@ -26,7 +26,9 @@ bool still_dead(AtkObject* accessible) {
 
 // A dead accessible still held by others once its widget has let go of it
 // is disposed: the bridge's weak reference to it is told, and the bridge
-// forgets it. Whoever holds it keeps a valid, empty object.
+// forgets it (and learns of its end should it list it again: see
+// watch_released_accessibles). Whoever holds it keeps a valid, empty
+// object.
 gboolean release_held(gpointer) {
   std::vector<AtkObject*> list;
   list.swap(dead());

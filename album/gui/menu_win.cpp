@@ -15,6 +15,7 @@
 #include "album/engine/global.h"
 #include "album/engine/layout.h"
 #include "album/engine/util.h"
+#include "album/gui/bridge_cache.h"
 #include "album/gui/dead_accessibles.h"
 #include "album/gui/globaloption.h"
 #include "album/gui/key_listeners.h"
@@ -53,6 +54,7 @@ MenuWindow::MenuWindow(int argc, char** argv)
   share_toggle_images();
   no_style_animations();
   release_dead_accessibles();
+  watch_released_accessibles();
   remove_key_listeners_later();
 
   const std::string catalog = plimlib::init_message(m_programdir.c_str(), m_programname.c_str());

@@ -43,45 +43,12 @@ walk_visits=10
 name=a11y_windows
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xdotool_session.sh"
-need_tools dbus-daemon dbus-send exiftool xdotool /usr/bin/convert /usr/bin/python3 \
-  /usr/libexec/at-spi-bus-launcher
+need_tools exiftool xdotool /usr/bin/convert /usr/bin/python3
 on_own_display "$@"
 begin_session
-# The accessibility bridge on, talking to this desktop's buses only.
-unset NO_AT_BRIDGE AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
-export PHOTOS=$photos XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-# The program and the X server first, then the buses.
-buses=()
-end_desktop() {
-  local p
-  end_session
-  for p in "${buses[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${buses[@]}"; do wait "$p" 2>/dev/null || true; done
-}
-trap end_desktop EXIT
-
-# The session bus, and on it the accessibility bus's launcher; the
-# registry started and asked once, so that it is there before the program.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" 2>/dev/null &
-buses+=($!)
-for _ in $(seq 1 100); do [[ -s $work/bus ]] && break; sleep 0.05; done
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-[[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-buses=($! "${buses[@]}")
-a11y=""
-for _ in $(seq 1 100); do
-  a11y=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [[ -n $a11y ]] && break
-  sleep 0.05
-done
-[[ -n $a11y ]] || fail "no accessibility bus"
-dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry \
-  /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null ||
-  fail "no accessibility registry"
+source "$here/a11y_desktop.sh"
+begin_desktop
+export PHOTOS=$photos
 
 # An album of PHOTOS copies of one camera photo, all of them good, and the
 # root's best album; an album of WALK of them with a comment each, some

@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
   // is the only sound way to fork a GTK program.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   setenv("GSETTINGS_BACKEND", "memory", 0);
+#ifndef WITH_ACCESSIBILITY_BRIDGE
   setenv("NO_AT_BRIDGE", "1", 0);
+#endif
   if (!gtk_init_check(&argc, &argv)) {
     std::cerr << "album_gui_tests: no display (run under xvfb-run)" << std::endl;
     return 1;

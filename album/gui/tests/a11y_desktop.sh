@@ -1,0 +1,41 @@
+# What the runs with the accessibility bridge on share, sourced after
+# xdotool_session.sh and begin_session: a desktop's buses of its own, a
+# session bus and on it the accessibility bus's launcher and registry, that
+# the bridge of every program started afterwards talks to, and no others.
+# The program and the X server end first, then the buses.
+
+buses=()
+end_desktop() {
+  local p
+  end_session
+  for p in "${buses[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${buses[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+
+begin_desktop() {
+  need_tools dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher
+  unset NO_AT_BRIDGE AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  trap end_desktop EXIT
+  # The registry started and asked once, so that it is there before the
+  # program.
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" 2>/dev/null &
+  buses+=($!)
+  for _ in $(seq 1 100); do [[ -s $work/bus ]] && break; sleep 0.05; done
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+  [[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "no session bus"
+  export DBUS_SESSION_BUS_ADDRESS
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  buses=($! "${buses[@]}")
+  local a11y=""
+  for _ in $(seq 1 100); do
+    a11y=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [[ -n $a11y ]] && break
+    sleep 0.05
+  done
+  [[ -n $a11y ]] || fail "no accessibility bus"
+  dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry \
+    /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null ||
+    fail "no accessibility registry"
+}
