@@ -2,7 +2,8 @@
 # xdotool_session.sh and begin_session: a desktop's buses of its own, a
 # session bus and on it the accessibility bus's launcher and registry, that
 # the bridge of every program started afterwards talks to, and no others.
-# The program and the X server end first, then the buses.
+# The program and the X server end first, then the buses. And the album
+# root the sessions of the album program read.
 
 buses=()
 end_desktop() {
@@ -38,4 +39,26 @@ begin_desktop() {
   dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry \
     /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null ||
     fail "no accessibility registry"
+}
+
+# The album root the sessions read: settings in $home that import from $1,
+# the root titled "Family", and its album 2024-trip titled "Trip" of
+# $photos copies of one camera photo made in $camera, whose names are left
+# in names. Uses home, root, camera, photos and albumtool.
+make_family_root() {
+  local from=$1 i
+  mkdir -p "$home" "$camera" "$root/txt"
+  printf 'from=%s\r\nalbum=%s\r\nhwaccel=\r\nffmpeg=\r\nplimzev3=true\r\n' "$from" "$root" \
+    >"$home/.tavolin"
+  printf 'Family\r\nFamily\r\n' >"$root/txt/head.txt"
+  /usr/bin/convert -size 320x240 -seed 7 plasma:fractal -quality 85 "$camera/p001.jpg"
+  exiftool -q -q -overwrite_original -Make=Testmaker -Model=T1 \
+    '-DateTimeOriginal=2024:07:01 10:00:00' "$camera/p001.jpg"
+  names=()
+  for ((i = 1; i <= photos; i++)); do
+    names+=("$(printf 'p%03d.jpg' "$i")")
+    ((i == 1)) || ln "$camera/p001.jpg" "$camera/${names[-1]}"
+  done
+  HOME=$home "$albumtool" make "$camera" "$root" 2024-trip Trip "" "" "${names[@]}" >/dev/null ||
+    fail "albumtool make failed"
 }

@@ -33,20 +33,7 @@ export PHOTOS=$photos
 
 # A titled album root with an album of PHOTOS copies of one camera photo.
 home=$work/home root=$work/root camera=$work/camera
-mkdir -p "$home" "$camera" "$root/txt"
-printf 'from=%s\r\nalbum=%s\r\nhwaccel=\r\nffmpeg=\r\nplimzev3=true\r\n' "$camera" "$root" \
-  >"$home/.tavolin"
-printf 'Family\r\nFamily\r\n' >"$root/txt/head.txt"
-/usr/bin/convert -size 320x240 -seed 7 plasma:fractal -quality 85 "$camera/p001.jpg"
-exiftool -q -q -overwrite_original -Make=Testmaker -Model=T1 \
-  '-DateTimeOriginal=2024:07:01 10:00:00' "$camera/p001.jpg"
-names=()
-for ((i = 1; i <= photos; i++)); do
-  names+=("$(printf 'p%03d.jpg' "$i")")
-  ((i == 1)) || ln "$camera/p001.jpg" "$camera/${names[-1]}"
-done
-HOME=$home "$albumtool" make "$camera" "$root" 2024-trip Trip "" "" "${names[@]}" >/dev/null ||
-  fail "albumtool make failed"
+make_family_root "$camera"
 
 # No GL: GDK's look at the GL driver reads past a string in the loader.
 HOME=$home G_SLICE=always-malloc GDK_GL=disable valgrind --tool=memcheck --leak-check=no \

@@ -55,21 +55,9 @@ export PHOTOS=$photos
 # good, one failed; a card of CARD of them and a file that is no photo to
 # import.
 home=$work/home root=$work/root import=$work/import camera=$work/camera
-mkdir -p "$home" "$import" "$camera" "$root/txt" "$root/_Best/txt"
-printf 'from=%s\r\nalbum=%s\r\nhwaccel=\r\nffmpeg=\r\nplimzev3=true\r\n' "$import" "$root" \
-  >"$home/.tavolin"
-printf 'Family\r\nFamily\r\n' >"$root/txt/head.txt"
+make_family_root "$import"
+mkdir -p "$import" "$root/_Best/txt"
 printf 'Best\r\nBest\r\n' >"$root/_Best/txt/head.txt"
-/usr/bin/convert -size 320x240 -seed 7 plasma:fractal -quality 85 "$camera/p001.jpg"
-exiftool -q -q -overwrite_original -Make=Testmaker -Model=T1 \
-  '-DateTimeOriginal=2024:07:01 10:00:00' "$camera/p001.jpg"
-names=()
-for ((i = 1; i <= photos; i++)); do
-  names+=("$(printf 'p%03d.jpg' "$i")")
-  ((i == 1)) || ln "$camera/p001.jpg" "$camera/${names[-1]}"
-done
-HOME=$home "$albumtool" make "$camera" "$root" 2024-trip Trip "" "" "${names[@]}" >/dev/null ||
-  fail "albumtool make failed"
 printf '%s\r\n' "${names[@]}" >"$root/2024-trip/txt/good.txt"
 HOME=$home "$albumtool" make "$camera" "$root" 2024-walk Walk "" "" "${names[@]:0:walk}" \
   >/dev/null || fail "albumtool make failed"
