@@ -46,12 +46,9 @@ TEST(DeadAccessibles, EveryKindOfWidgetsAccessibleIsLetGoOfOnceItDies) {
   // Labels, buttons and toggles answer a dead widget's state with none;
   // scroll bars, spin buttons and text views did not tell of the death.
   const std::vector<std::function<Gtk::Widget*()>> kinds = {
-      [] { return new Gtk::Label("name"); },
-      [] { return new Gtk::Button("Open"); },
-      [] { return new Gtk::CheckButton("Best"); },
-      [] { return new Gtk::Scrollbar(); },
-      [] { return new Gtk::SpinButton(); },
-      [] { return new Gtk::TextView(); },
+      [] { return new Gtk::Label("name"); },       [] { return new Gtk::Button("Open"); },
+      [] { return new Gtk::CheckButton("Best"); }, [] { return new Gtk::Scrollbar(); },
+      [] { return new Gtk::SpinButton(); },        [] { return new Gtk::TextView(); },
   };
   for (const auto& make : kinds) {
     std::unique_ptr<Gtk::Widget> dying(make()), living(make());
