@@ -89,6 +89,25 @@ std::string prepared_txt_dir(const path_t& path) {
   return txtdir;
 }
 
+bool write_head(const std::string& txtdir, const std::string& title, const std::string& head,
+                std::ostream& log) {
+  const std::string headfile = below(txtdir, head_file);
+  libutils::replacing_ofstream ofs;
+  if (!open_text(ofs, headfile)) return open_fail(log, headfile);
+  const std::string line = one_line(title);
+  ofs << line << "\r\n" << line << "\r\n";
+  write_lines(ofs, head);
+  return commit_text(ofs, log, headfile);
+}
+
+bool write_last(const std::string& txtdir, const std::string& last, std::ostream& log) {
+  const std::string lastfile = below(txtdir, last_file);
+  libutils::replacing_ofstream ofs;
+  if (!open_text(ofs, lastfile)) return open_fail(log, lastfile);
+  write_lines(ofs, last);
+  return commit_text(ofs, log, lastfile);
+}
+
 }  // namespace
 
 bool loadcommenttxt(const path_t& path, std::string& title, std::string& head, std::string& last) {
@@ -126,28 +145,19 @@ void loadcomment(const std::string& txtdir, std::string& title, std::string& hea
 
 bool savecommenthead(const path_t& path, const std::string& title, const std::string& head,
                      std::ostream& log) {
-  const std::string headfile = below(prepared_txt_dir(path), head_file);
-  libutils::replacing_ofstream ofs;
-  if (!open_text(ofs, headfile)) return open_fail(log, headfile);
-  const std::string line = one_line(title);
-  ofs << line << "\r\n" << line << "\r\n";
-  write_lines(ofs, head);
-  return commit_text(ofs, log, headfile);
+  return write_head(prepared_txt_dir(path), title, head, log);
 }
 
 bool savecommentlast(const path_t& path, const std::string& last, std::ostream& log) {
-  const std::string lastfile = below(prepared_txt_dir(path), last_file);
-  libutils::replacing_ofstream ofs;
-  if (!open_text(ofs, lastfile)) return open_fail(log, lastfile);
-  write_lines(ofs, last);
-  return commit_text(ofs, log, lastfile);
+  return write_last(prepared_txt_dir(path), last, log);
 }
 
 bool savecommenttxt(const path_t& path, const std::string& title, const std::string& head,
                     const std::string& last, std::ostream& log) {
+  const std::string txtdir = prepared_txt_dir(path);
   // The last comment is tried even where the head could not be written.
-  const bool head_saved = savecommenthead(path, title, head, log);
-  return savecommentlast(path, last, log) && head_saved;
+  const bool head_saved = write_head(txtdir, title, head, log);
+  return write_last(txtdir, last, log) && head_saved;
 }
 
 bool loadphotocomment(std::string& comment, const path_t& path, const std::string& file) {
