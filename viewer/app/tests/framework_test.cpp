@@ -124,12 +124,15 @@ class Framework : public ::testing::Test {
 
 using log_t = std::vector<std::string>;
 
-// The loop's own calls: real input of other tests on the display may
-// reach the window while the loop waits.
+// The loop's own calls up to the draw that closed the window: real input
+// of other tests on the display may reach the window while the loop waits,
+// and an expose may draw it again during that last wait.
 log_t passes(const log_t& log) {
   log_t out;
-  for (const std::string& s : log)
+  for (const std::string& s : log) {
     if (s == "idle" || s == "display") out.push_back(s);
+    if (s == "display") break;
+  }
   return out;
 }
 
