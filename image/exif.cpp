@@ -8,8 +8,6 @@
 
 namespace libgr {
 
-using libutils::fail;
-
 const unsigned int exiftypesize[14] = {0, 1, 1, 2, 4, 8, 0, 1, 2, 4, 8, 0, 0, 4};
 
 // ---- reading a value into its field ----
@@ -87,12 +85,12 @@ bool app1_marker_t::is_exif() const {
   return holds(payload, 0, 5) && std::memcmp(payload.begin(), exif, 5) == 0;
 }
 
-bool app1_marker_t::parse() {
+bool app1_marker_t::parse(const char* name) {
   if (!is_exif()) return false;
   byte_window_t block;
   subwindow(block, payload, 6, payload.size());
   tiff_header.set_tiff_buffer(block);
-  return tiff_header.parse();
+  return tiff_header.parse(name);
 }
 
 void app1_marker_t::clear() {
@@ -142,7 +140,8 @@ void app1_tiff::clear() {
   tag_pentax5.clear();
 }
 
-bool app1_tiff::parse() {
+bool app1_tiff::parse(const char* name) {
+  m_name = name;
   uint64_t size = tiff.size();
   if (size < 8) return fail("too few tiff header size.");
   byteorderclear();

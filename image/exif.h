@@ -6,6 +6,7 @@
 
 #include "image/exif_tags.h"
 #include "image/makernote.h"
+#include "utility/failure.h"
 
 namespace libgr {
 
@@ -48,7 +49,8 @@ class app1_marker_t {
     bool is_motorola() const;
     void byteorderclear();
 
-    bool parse();
+    // name: the file the block is of, put before the failure lines.
+    bool parse(const char* name = nullptr);
     bool parse_0th_ifd(byte_window_t& ifd);
     bool parse_exif_ifd(byte_window_t& ifd);
     bool parse_gps_ifd(byte_window_t& ifd);  // the GPS IFD is not read
@@ -66,6 +68,13 @@ class app1_marker_t {
     void clear();
 
    private:
+    // A failure line of the block's file, as libutils::fail_of writes it.
+    template <class... Message>
+    bool fail(const Message&... message) const {
+      return libutils::fail_of(m_name, message...);
+    }
+
+    const char* m_name = nullptr;
     bool parse_makernote();
     bool parse_olympus3_note(byte_window_t& note, uint64_t start);
     bool copy_olympus_ifd(byte_window_t& note, uint64_t start, uint64_t length);
@@ -76,7 +85,8 @@ class app1_marker_t {
 
   void set_app1_buffer(byte_window_t& app1) { payload = app1; }
   bool is_exif() const;
-  bool parse();
+  // name as in tiff_header_t::parse.
+  bool parse(const char* name = nullptr);
   void clear();
 };
 

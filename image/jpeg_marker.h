@@ -3,7 +3,8 @@
 // restart interval (DRI) and the scan header (SOS). Each record reads the
 // payload of one segment (the bytes after its two length bytes) through a
 // window on the file's bytes; multi-byte numbers are big-endian. parse()
-// rejects what such a decoder cannot use and says why on standard error.
+// rejects what such a decoder cannot use and says why on standard error,
+// after the name of the file (when given) and ": ".
 #pragma once
 
 #include <vector>
@@ -57,7 +58,7 @@ class sof0_marker_t {
   unsigned short max_verts = 0;
 
   void set_sof0_buffer(byte_window_t& payload) { buffer = payload; }
-  bool parse();
+  bool parse(const char* name = nullptr);
   void clear() { buffer.clear(); }
   void dump() const;
 };
@@ -73,7 +74,7 @@ class dqt_marker_t {
   quantize_table_t tables[4] = {};
 
   void set_dqt_buffer(byte_window_t& payload) { buffer = payload; }
-  bool parse();
+  bool parse(const char* name = nullptr);
   void clear() { buffer.clear(); }
   void dump() const;
 };
@@ -103,7 +104,7 @@ class dht_marker_t {
   huffman_t ac_table[2];
 
   void set_dht_buffer(byte_window_t& payload) { buffer = payload; }
-  bool parse();
+  bool parse(const char* name = nullptr);
   void clear();
   void dump() const;
 };
@@ -114,7 +115,7 @@ class dri_marker_t {
   unsigned short intervals = 0;
 
   void set_dri_buffer(byte_window_t& payload) { buffer = payload; }
-  bool parse();
+  bool parse(const char* name = nullptr);
   void clear() {
     buffer.clear();
     intervals = 0;
@@ -138,7 +139,7 @@ class sos_marker_t {
 
   void set_sos_buffer(byte_window_t& payload) { buffer = payload; }
   void set_dht_marker(dht_marker_t* p) { dht = p; }
-  bool parse();
+  bool parse(const char* name = nullptr);
   void clear() {
     buffer.clear();
     dht = nullptr;

@@ -1,7 +1,5 @@
 #include "image/loader_jpeg_libjpeg.h"
 
-#include <iostream>
-
 #include "utility/failure.h"
 
 namespace libgr {
@@ -17,19 +15,20 @@ const desc_row_t jpeg_info_desc_table[] = {
 
 const char* const addon_messages[] = {"JPEG image has more than %d scans", nullptr};
 
+// A warning, which never stops the decoding: libjpeg's text after the
+// stream's name, so that a worker's line tells whose it is.
 void my_output_message(j_common_ptr cinfo) {
+  const error_record_t* err = reinterpret_cast<const error_record_t*>(cinfo->err);
   char text[JMSG_LENGTH_MAX];
   (*cinfo->err->format_message)(cinfo, text);
-  std::cerr << text << std::endl;
+  libutils::fail_of(nameof(err->data), text);
 }
 
 void my_error_exit(j_common_ptr cinfo) {
   error_record_t* err = reinterpret_cast<error_record_t*>(cinfo->err);
-  libutils::fail(nameof(err->data), ": error detected.");
   char text[JMSG_LENGTH_MAX];
   (*cinfo->err->format_message)(cinfo, text);
-  note_jpeg_error(text);
-  (*cinfo->err->output_message)(cinfo);
+  fail_jpeg(nameof(err->data), text);
   longjmp(err->jump, 1);
 }
 
@@ -45,6 +44,12 @@ thread_local bool t_told = false;
 void note_jpeg_error(const char* text, bool told) {
   t_last_error = text ? text : "";
   t_told = told;
+}
+
+bool fail_jpeg(const char* name, const char* text) {
+  note_jpeg_error(text);
+  if (*name == '\0') return libutils::fail(": error detected.\n", text);
+  return libutils::fail(name, ": error detected.\n", name, ": ", text);
 }
 
 const char* nameof(const jpegdata_t* data) { return data && data->name ? data->name : ""; }

@@ -42,9 +42,15 @@ const char* nameof(const jpegdata_t* data);
 // told: whether the decoder has written it on standard error itself.
 void note_jpeg_error(const char* text, bool told = true);
 
-// Fills err for data: libjpeg's standard record with an exit that writes
-// the name's "error detected." line and libjpeg's own, then jumps to
-// err.jump; returns the record for the object's err.
+// Tells libjpeg's error text of the stream name on standard error and
+// keeps it (note_jpeg_error): the name's "error detected." line, then the
+// text after the name, in one write so that no other thread's line comes
+// between them. False.
+bool fail_jpeg(const char* name, const char* text);
+
+// Fills err for data: libjpeg's standard record with an exit that tells
+// the error (fail_jpeg), then jumps to err.jump, and warnings written
+// after the name; returns the record for the object's err.
 jpeg_error_mgr* set_error_record(error_record_t& err, const jpegdata_t* data);
 
 // The table row of an image layout, or of what libjpeg decodes; null for

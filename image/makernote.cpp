@@ -12,7 +12,7 @@
 
 namespace libgr {
 
-using libutils::fail;
+using libutils::fail_of;
 
 namespace {
 
@@ -27,17 +27,18 @@ bool make_is(const std::string& make, const char* prefix) {
   return text >= n && strncasecmp(make.c_str(), prefix, n) == 0;
 }
 
-// Walks one maker-note IFD and hands each value to take(tag, value, L).
-// Values over 4 bytes lie at offsets counted from base; one that runs past
-// base is skipped (with a line unless quiet).
+// Walks one maker-note IFD of the file name and hands each value to
+// take(tag, value, L). Values over 4 bytes lie at offsets counted from
+// base; one that runs past base is skipped (with a line unless quiet).
 template <class Take>
-bool walk_makernote_ifd(const libutils::byteorder& order, const byte_window_t& ifd,
-                        const byte_window_t& base, const char* label, bool quiet, Take take) {
+bool walk_makernote_ifd(const char* name, const libutils::byteorder& order,
+                        const byte_window_t& ifd, const byte_window_t& base, const char* label,
+                        bool quiet, Take take) {
   if (!holds(ifd, 0, 2))
-    return fail(label, 0, ": size ", 2, " over than ifd.size(", ifd.size(), ").");
+    return fail_of(name, label, 0, ": size ", 2, " over than ifd.size(", ifd.size(), ").");
   uint64_t n = read_u16(order, ifd, 0);
   if (!holds(ifd, 0, 2 + 12 * n))
-    return fail(label, n, ": size ", 12 * n + 2, " over than ifd.size(", ifd.size(), ").");
+    return fail_of(name, label, n, ": size ", 12 * n + 2, " over than ifd.size(", ifd.size(), ").");
   for (uint64_t k = 0; k < n; ++k) {
     ifd_entry_t e = read_ifd_entry(order, ifd, 2 + 12 * k);
     if (e.type > 13) return false;
@@ -48,8 +49,8 @@ bool walk_makernote_ifd(const libutils::byteorder& order, const byte_window_t& i
       uint64_t v = ifd_value_offset(order, ifd, e);
       if (v + e.length > base.size()) {
         if (!quiet) {
-          fail(std::hex, e.tag, std::dec, ": [", k, "]: ", v, ", ", e.length,
-               ": app1 size: ", base.size(), " over.");
+          fail_of(name, std::hex, e.tag, std::dec, ": [", k, "]: ", v, ", ", e.length,
+                  ": app1 size: ", base.size(), " over.");
         }
         continue;
       }
@@ -167,7 +168,7 @@ bool app1_tiff::parse_olympus3_note(byte_window_t& note, uint64_t start) {
 
 bool app1_tiff::parse_olympus_ifd(byte_window_t& ifd) {
   if (!byteorder) return false;
-  return walk_makernote_ifd(*byteorder, ifd, tiff, "olympus ifd: ", true,
+  return walk_makernote_ifd(m_name, *byteorder, ifd, tiff, "olympus ifd: ", true,
                             into(tag_olympus, *byteorder));
 }
 
@@ -189,7 +190,7 @@ bool app1_tiff::parse_olympus3_ifd(byte_window_t& ifd, byte_window_t& note) {
     uint64_t m = read_u16(order, note, o);
     subwindow(*sub, note, o, 12 * m + 2);
   };
-  if (!walk_makernote_ifd(order, ifd, note, "olympus3 ifd: ", false, pointer)) return false;
+  if (!walk_makernote_ifd(m_name, order, ifd, note, "olympus3 ifd: ", false, pointer)) return false;
   if (!ifd_olympus3_equipment.empty() &&
       !parse_olympus3_equipment_ifd(ifd_olympus3_equipment, note))
     return false;
@@ -204,25 +205,25 @@ bool app1_tiff::parse_olympus3_ifd(byte_window_t& ifd, byte_window_t& note) {
 
 bool app1_tiff::parse_olympus3_equipment_ifd(byte_window_t& ifd, byte_window_t& note) {
   if (!byteorder) return false;
-  return walk_makernote_ifd(*byteorder, ifd, note, "olympus3 equipment ifd: ", false,
+  return walk_makernote_ifd(m_name, *byteorder, ifd, note, "olympus3 equipment ifd: ", false,
                             into(tag_olympus3_equipment, *byteorder));
 }
 
 bool app1_tiff::parse_olympus3_camerasettings_ifd(byte_window_t& ifd, byte_window_t& note) {
   if (!byteorder) return false;
-  return walk_makernote_ifd(*byteorder, ifd, note, "olympus3 camerasettings ifd: ", false,
+  return walk_makernote_ifd(m_name, *byteorder, ifd, note, "olympus3 camerasettings ifd: ", false,
                             into(tag_olympus3_camerasettings, *byteorder));
 }
 
 bool app1_tiff::parse_olympus3_focusinfo_ifd(byte_window_t& ifd, byte_window_t& note) {
   if (!byteorder) return false;
-  return walk_makernote_ifd(*byteorder, ifd, note, "olympus3 focusinfo ifd: ", false,
+  return walk_makernote_ifd(m_name, *byteorder, ifd, note, "olympus3 focusinfo ifd: ", false,
                             into(tag_olympus3_focusinfo, *byteorder));
 }
 
 bool app1_tiff::parse_pentax5_ifd(byte_window_t& ifd, byte_window_t& note) {
   if (!byteorder) return false;
-  return walk_makernote_ifd(*byteorder, ifd, note, "pentax5 ifd: ", false,
+  return walk_makernote_ifd(m_name, *byteorder, ifd, note, "pentax5 ifd: ", false,
                             into(tag_pentax5, *byteorder));
 }
 

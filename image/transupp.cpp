@@ -31,12 +31,8 @@ class transformer_t {
   tjhandle m_handle;
 };
 
-// The two lines of a failure on the decoding side: the source's name,
-// then libjpeg's text.
-bool fail(const char* name, const char* text) {
-  detail::note_jpeg_error(text);
-  return libutils::fail(name, ": error detected.\n", text);
-}
+// The two lines of a failure on the decoding side.
+bool fail(const char* name, const char* text) { return detail::fail_jpeg(name, text); }
 
 bool ends_with_eoi(const unsigned char* p, unsigned long size) {
   return size >= 2 && p[size - 2] == 0xFF && p[size - 1] == 0xD9;
@@ -95,7 +91,7 @@ bool transform(unsigned long right_rotate_count, jpegdata_t& out, const jpegdata
     out.data.setwindow(whole, 0, size);
   }
   if (rc != 0) {
-    return libutils::fail(tj.text());
+    return libutils::fail_of(name, tj.text());
   }
   return true;
 }

@@ -4,6 +4,8 @@
 // the caller to return.
 
 #include <iostream>
+#include <sstream>
+#include <string>
 
 namespace libutils {
 
@@ -12,11 +14,18 @@ namespace libutils {
 void error();
 
 // error(), then the pieces of the message and a line end on out (flushed,
-// so a log shows the line even when the program dies right after).
+// so a log shows the line even when the program dies right after). The
+// line is made first and goes out in one write: on standard error, which
+// the C library locks for each write, the lines of worker threads failing
+// at once never cut into each other.
 template <class... Message>
 bool fail_to(std::ostream& out, const Message&... message) {
   error();
-  (out << ... << message) << std::endl;
+  std::ostringstream line;
+  (line << ... << message) << '\n';
+  const std::string text = line.str();
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
   return false;
 }
 
@@ -24,6 +33,14 @@ bool fail_to(std::ostream& out, const Message&... message) {
 template <class... Message>
 bool fail(const Message&... message) {
   return fail_to(std::cerr, message...);
+}
+
+// fail() of a line about the file name: name and ": " before the message,
+// the message alone when no name is known (null or empty).
+template <class... Message>
+bool fail_of(const char* name, const Message&... message) {
+  if (name == nullptr || *name == '\0') return fail(message...);
+  return fail(name, ": ", message...);
 }
 
 }  // namespace libutils

@@ -394,7 +394,7 @@ bool writeexif(std::ostream& out, libgr::jpegdata2_t& data, bool html) {
   if (app1.empty()) return false;
   libgr::app1_marker_t record;
   record.set_app1_buffer(app1);
-  if (!record.parse()) return false;
+  if (!record.parse(data.name)) return false;
   writeexif(out, record.tiff_header, html);
   return true;
 }

@@ -103,11 +103,11 @@ bool identify_lines(const std::string& file, const char* kind, ffidentity_t& ide
 
 // ffmpeg would wait for good on a FIFO (or a device): it is started only on
 // a regular file, or on a name that is not there, which it reports itself.
-// Why, for the user, to why when given.
-bool refuse_input(const std::string& file, std::ostream& err, std::string* why) {
+// Why, for the user and as the cause, to told when given.
+bool refuse_input(const std::string& file, std::ostream& err, movie_failure_t* told) {
   if (!is_not_regular(file)) return false;
   const std::string reason = why_unreadable(file, 0);
-  if (why) *why = reason;
+  if (told) *told = {reason, reason};
   libutils::fail_to(err, file, ": ", reason);
   return true;
 }
@@ -138,32 +138,32 @@ bool run_into(const std::string& target, std::ostream& echo, std::ostream& err,
 }
 
 // ffconvertone with its echo on out, its failure lines on err and the
-// reason for the user in why (when given); keep as in run_into.
+// reason for the user in told (when given); keep as in run_into.
 bool convert_to(const std::string& from, const std::string& to, const libgr::direction2ul_t& size,
-                std::ostream& out, std::ostream& err, std::string* why,
+                std::ostream& out, std::ostream& err, movie_failure_t* told,
                 const std::function<bool()>& keep = nullptr) {
   if (!is_stale(from, to)) return true;
-  if (refuse_input(from, err, why)) return false;
+  if (refuse_input(from, err, told)) return false;
   ffmpeg_failure_t failure;
   if (run_into(
           to, out, err, failure,
           [&](const std::string& temp) { return ffconvert_command(from, temp, size); }, keep))
     return true;
-  if (why && !failure.words.empty()) *why = not_converted(failure);
+  if (told && !failure.words.empty()) *told = {not_converted(failure), failure.words};
   return false;
 }
 
 // ffsavethumbnail with its echo and failure lines on err and the reason
-// for the user in why (when given).
+// for the user in told (when given).
 bool thumbnail_to(const std::string& movie, const std::string& jpeg,
-                  const libgr::direction2ul_t& size, std::ostream& err, std::string* why) {
+                  const libgr::direction2ul_t& size, std::ostream& err, movie_failure_t* told) {
   if (!is_stale(movie, jpeg)) return true;
-  if (refuse_input(movie, err, why)) return false;
+  if (refuse_input(movie, err, told)) return false;
   ffmpeg_failure_t failure;
   if (run_into(jpeg, err, err, failure,
                [&](const std::string& temp) { return ffthumbnail_command(movie, temp, size); }))
     return true;
-  if (why) *why = not_pictured(failure);
+  if (told) *told = {not_pictured(failure), failure.words};
   return false;
 }
 
@@ -177,23 +177,24 @@ libgr::direction2ul_t halved_even(libgr::direction2ul_t size) {
   return size;
 }
 
-// Movie level i of file, at size, from level i - 1; why and keep as in
+// Movie level i of file, at size, from level i - 1; told and keep as in
 // convert_to.
 bool level_movie(const path_t& path, const std::vector<std::string>& dirs, const std::string& file,
                  unsigned long i, const libgr::direction2ul_t& size, std::ostream& out,
-                 std::ostream& err, std::string* why, const std::function<bool()>& keep = nullptr) {
+                 std::ostream& err, movie_failure_t* told,
+                 const std::function<bool()>& keep = nullptr) {
   return convert_to(file_in(path, dirs[i - 1], file), file_in(path, dirs[i], file), size, out, err,
-                    why, keep);
+                    told, keep);
 }
 
 // The thumbnail picture of movie level i of file; its failure line goes
-// to fail_out, why as in thumbnail_to.
+// to fail_out, told as in thumbnail_to.
 bool level_picture(const path_t& path, const std::vector<std::string>& dirs,
                    const std::string& file, unsigned long i, std::ostream& fail_out,
-                   std::ostream& err, std::string* why) {
+                   std::ostream& err, movie_failure_t* told) {
   const std::string movie = file_in(path, dirs[i], file);
   if (thumbnail_to(movie, file_in(path, dirs[i], replace_extension(file, ".jpg")),
-                   libgr::datum2ul(), err, why))
+                   libgr::datum2ul(), err, told))
     return true;
   return libutils::fail_to(fail_out, movie, ": movie thumbnail save failed.");
 }
@@ -325,9 +326,17 @@ movie_levels_t::movie_levels_t(const path_t& path, const std::string& name)
     : m_path(path), m_name(name), m_movie(replace_extension(name, ".mp4")) {}
 
 bool movie_levels_t::step(std::ostream& log, std::ostream& out, std::ostream& err) {
+  if (next_step(log, out, err)) return true;
+  // The step's own line, with the cause that its failure gave.
+  const std::string movie = file_in(m_path, original_dir, m_name);
+  if (m_failure.cause.empty()) return libutils::fail_to(log, movie, ": ffshrinkone() fail.");
+  return libutils::fail_to(log, movie, ": ffshrinkone() fail, ", as_sentence(m_failure.cause));
+}
+
+bool movie_levels_t::next_step(std::ostream& log, std::ostream& out, std::ostream& err) {
   const unsigned long i = m_made++;
   if (i == 0) return first_level(out, err);
-  if (i == m_level + 2) return level_picture(m_path, m_dirs, m_movie, i - 1, err, err, &m_why);
+  if (i == m_level + 2) return level_picture(m_path, m_dirs, m_movie, i - 1, err, err, &m_failure);
   m_size = halved_even(m_size);
   return level_beside_picture(i, log, out, err);
 }
@@ -339,18 +348,19 @@ bool movie_levels_t::first_level(std::ostream& out, std::ostream& err) {
   m_dirs = movie_level_dirs(m_level);
   make_level_dirs(m_path, m_dirs);
   return convert_to(file_in(m_path, original_dir, m_name), file_in(m_path, movie_dir(0), m_movie),
-                    m_size, out, err, &m_why);
+                    m_size, out, err, &m_failure);
 }
 
 bool movie_levels_t::level_beside_picture(unsigned long i, std::ostream& log, std::ostream& out,
                                           std::ostream& err) {
   std::ostringstream picture_log;
-  std::string picture_why;
+  movie_failure_t picture_failure;
   bool pictured = false;
   const auto picture = [&] {
     line_stream_t picture_err(stderr);
     std::ostream& fail_out = i == 1 ? static_cast<std::ostream&>(picture_log) : picture_err;
-    pictured = level_picture(m_path, m_dirs, m_movie, i - 1, fail_out, picture_err, &picture_why);
+    pictured =
+        level_picture(m_path, m_dirs, m_movie, i - 1, fail_out, picture_err, &picture_failure);
     // The album pages tell the levels below m_level by their identification,
     // one after another once all movies are made: told here, beside the
     // encode, the pages find them known.
@@ -371,10 +381,11 @@ bool movie_levels_t::level_beside_picture(unsigned long i, std::ostream& log, st
     if (beside.joinable()) beside.join();
     return pictured;
   };
-  const bool made = (beside.joinable() || pictured) &&
-                    level_movie(m_path, m_dirs, m_movie, i, m_size, out, err, &m_why, picture_made);
+  const bool made =
+      (beside.joinable() || pictured) &&
+      level_movie(m_path, m_dirs, m_movie, i, m_size, out, err, &m_failure, picture_made);
   const bool ok = picture_made() && made;
-  if (!pictured && !picture_why.empty()) m_why = picture_why;
+  if (!pictured && !picture_failure.why.empty()) m_failure = picture_failure;
   log << picture_log.str();
   return ok;
 }

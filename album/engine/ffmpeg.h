@@ -38,6 +38,14 @@ bool ffsavethumbnail(const std::string& movie, const std::string& jpeg,
 bool ffshrinkone(const path_t& path, const std::vector<std::string>& dirs, const std::string& file,
                  unsigned long level, const libgr::direction2ul_t& size);
 
+// Why a movie's level or picture was not made: for the user, the text
+// after the camera movie's name; and the cause alone (ffmpeg's words or
+// the system's), for the step's failure line. Both "" when nothing says.
+struct movie_failure_t {
+  std::string why;
+  std::string cause;
+};
+
 // The movie levels of the camera movie name in "original", in steps, so
 // that several movies can be converted side by side. Each step needs the
 // one before it and runs one encode: the first identifies the movie and
@@ -49,7 +57,8 @@ bool ffshrinkone(const path_t& path, const std::vector<std::string>& dirs, const
 // other. A last step makes the last level's picture. out takes the echoed
 // conversions and identifications, err the failure lines; the pictures'
 // echoes and lines go straight to standard error, but level 0's failure
-// line to log.
+// line to log. A failed step ends with its own line on log: the camera
+// movie, ": ffshrinkone() fail, " and the cause.
 class movie_levels_t {
  public:
   movie_levels_t(const path_t& path, const std::string& name);
@@ -61,9 +70,10 @@ class movie_levels_t {
   bool finished() const;
   // After a failed step: why, for the user (the text after the camera
   // movie's name; "" when nothing says).
-  const std::string& why() const { return m_why; }
+  const std::string& why() const { return m_failure.why; }
 
  private:
+  bool next_step(std::ostream& log, std::ostream& out, std::ostream& err);
   bool first_level(std::ostream& out, std::ostream& err);
   bool level_beside_picture(unsigned long i, std::ostream& log, std::ostream& out,
                             std::ostream& err);
@@ -74,7 +84,7 @@ class movie_levels_t {
   libgr::direction2ul_t m_size;  // of the level made last
   unsigned long m_level = 0;
   unsigned long m_made = 0;
-  std::string m_why;
+  movie_failure_t m_failure;
 };
 
 // Frame size as shown (0 by 0 when unknown; width and height swapped for a

@@ -61,7 +61,7 @@ void read_facts(photo_facts_t& facts, libgr::jpeginfo_t& info, unsigned long rot
   if (app1.empty()) return;
   libgr::app1_marker_t exif;
   exif.set_app1_buffer(app1);
-  bool parsed = exif.parse();
+  bool parsed = exif.parse(original.c_str());
   const std::vector<uint16_t>& orientation = exif.tiff_header.tag_0th.orientation;
   if (!orientation.empty())
     facts.count = libgr::mixorientandrightrotatecount(rotation, orientation[0]);

@@ -37,13 +37,13 @@ unsigned long upright_count(libgr::app1_marker_t& exif, bool parsed) {
 }
 
 // The quarter turns that make a decoded or probed file upright, from its
-// APP1 marker; 0 without one.
-unsigned long upright_count(libgr::jpeginfo_t& info) {
+// APP1 marker; 0 without one. file: whose it is, for the EXIF's lines.
+unsigned long upright_count(libgr::jpeginfo_t& info, const std::string& file) {
   libgr::jpeg_bytes_t app1 = info.get_marker(libgr::jpeginfo_t::MARKER_APP1);
   if (app1.empty()) return 0;
   libgr::app1_marker_t exif;
   exif.set_app1_buffer(app1);
-  const bool parsed = exif.parse();
+  const bool parsed = exif.parse(file.c_str());
   return upright_count(exif, parsed);
 }
 
@@ -93,7 +93,7 @@ bool decode_upright(libgr::image2d_t& image, const std::string& file, unsigned l
   if (!info.decompress(image, data, 0, false, libgr::black3ub))
     return fail(file, ": load_jpeg() decompress fail.");
   if (!libgr::scaledown_times(image, halvings)) return fail(file, ": scaledown() fail.");
-  return turn_upright(image, upright_count(info), file);
+  return turn_upright(image, upright_count(info, file), file);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ bool load_thumbnail(libgr::image2d_t& image, const std::string& file) {
   if (app1.empty()) return decode_whole(image, data, file, ": thumbnail decompress() fail.", 0);
   libgr::app1_marker_t exif;
   exif.set_app1_buffer(app1);
-  bool parsed = exif.parse();
+  bool parsed = exif.parse(file.c_str());
   const unsigned long upright = upright_count(exif, parsed);
   if (!parsed || exif.tiff_header.thumbnail.empty())
     return decode_whole(image, data, file, ": original decompress() fail.", upright);
@@ -183,7 +183,7 @@ bool keep_level(level_picture_t& kept, const path_t& path, const std::string& fi
   if (!head.load_head(full.c_str(), heads)) return fail(full, ": load_jpeg() jpegdata load fail.");
   libgr::jpeginfo_t info;
   if (!info.probe(head)) return fail(full, ": load_jpeg() decompress fail.");
-  const unsigned long turns = upright_count(info);
+  const unsigned long turns = upright_count(info, full);
   kept.file = full;
   kept.width = turns % 2 ? info.height : info.width;
   kept.height = turns % 2 ? info.width : info.height;

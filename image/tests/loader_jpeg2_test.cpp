@@ -160,7 +160,9 @@ TEST(JpegInfo2, RefusesProgressiveFiles) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(info.analyze(data));
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("sos_marker.parse() fail."), std::string::npos) << err;
+  // Both lines name the file: the scan record's and the reader's own.
+  EXPECT_EQ(err, std::string(out) + ": constant value illegal. ss=0, se=0, ah=0, al=1\n" + out +
+                     ": sos_marker.parse() fail.\n");
   EXPECT_FALSE(info.get_marker(libgr::marker_APP1).empty()) << "segments before the scan are kept";
   std::remove(out);
 }

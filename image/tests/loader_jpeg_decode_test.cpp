@@ -113,7 +113,7 @@ TEST(JpegDecode, TruncatedFileKeepsTheRowsDecodedSoFar) {
   cut.name = "cut.jpg";
   ASSERT_TRUE(decode(info, image, cut, err));
   EXPECT_EQ(err,
-            "cut.jpg: error detected.\nPremature end of input file\n"
+            "cut.jpg: error detected.\ncut.jpg: Premature end of input file\n"
             "cut.jpg: jpeg decompress fail, but continue.\n");
   ASSERT_EQ(image.height, 256u);
   // The top band equals the complete decode; the bottom was never reached.
@@ -223,7 +223,7 @@ TEST(JpegDecode, EndlessScanListIsCutShort) {
   libgr::image2d_t image;
   std::string err;
   EXPECT_TRUE(decode(info, image, data, err));
-  EXPECT_NE(err.find("scans.jpg: error detected.\nJPEG image has more than 500 scans\n"
+  EXPECT_NE(err.find("scans.jpg: error detected.\nscans.jpg: JPEG image has more than 500 scans\n"
                      "scans.jpg: jpeg decompress fail, but continue.\n"),
             std::string::npos)
       << err;

@@ -28,7 +28,7 @@ TEST(JpegData, LoadMapsTheWholeFileAndAnEmptyOneFailsToDecode) {
   libgr::image2d_t image;
   std::string err;
   EXPECT_FALSE(decode(info, image, data, err));
-  EXPECT_EQ(err, empty + ": error detected.\nEmpty input file\n" + empty +
+  EXPECT_EQ(err, empty + ": error detected.\n" + empty + ": Empty input file\n" + empty +
                      ": jpeg decompress fail, stop.\n");
 
   EXPECT_FALSE(data.load(s.path("missing.jpg").c_str(), nullptr));

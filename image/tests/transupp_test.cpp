@@ -80,7 +80,7 @@ TEST(JpegTransform, WarningFailsButLeavesACompleteStream) {
   bytes_t whole = read_file(make_jpeg(s, "in", 120, 90, 3, ""));
   std::string cut = s.path("cut.jpg");
   ASSERT_TRUE(write_file(cut, whole.data(), whole.size() * 2 / 3));
-  expect_like_jpegtran(s, cut, "Premature end of JPEG file\n");
+  expect_like_jpegtran(s, cut, (cut + ": Premature end of JPEG file\n").c_str());
 }
 
 TEST(JpegTransform, OutputCarriesNoMarkerOfTheSource) {
@@ -120,15 +120,17 @@ TEST(JpegTransform, BrokenInputFailsWithEmptyOutput) {
     bytes_t bytes;
     const char* text;
   } cases[] = {
-      {"empty", {}, "src.jpg: error detected.\nEmpty input file\n"},
-      {"not a JPEG", {'n', 'o', 'p', 'e', 0, 0, 0, 0}, "src.jpg: error detected.\nNot a JPEG file"},
+      {"empty", {}, "src.jpg: error detected.\nsrc.jpg: Empty input file\n"},
+      {"not a JPEG",
+       {'n', 'o', 'p', 'e', 0, 0, 0, 0},
+       "src.jpg: error detected.\nsrc.jpg: Not a JPEG file"},
       {"cut in the header", bytes_t(small.begin(), small.begin() + 200),
        "src.jpg: error detected.\n"},
       {"forged frame size", forge_frame_size(small),
        "src.jpg: image too large, 65500x65500 pixels.\n"},
       {"endless scan list",
        repeat_last_scan(read_file(make_jpeg(s, "prog", 64, 64, 1, "-progressive")), 600),
-       "src.jpg: error detected.\nProgressive JPEG image has more than 500 scans\n"},
+       "src.jpg: error detected.\nsrc.jpg: Progressive JPEG image has more than 500 scans\n"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.label);

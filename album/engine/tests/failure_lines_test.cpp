@@ -7,8 +7,10 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "album/engine/failed_files.h"
+#include "album/engine/levelwork.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/enginetest.h"
 #include "album/engine/tests/photo_gen.h"
@@ -72,6 +74,35 @@ TEST(FailureLines, ALevelAndAPageThatCannotBeWrittenAreNamedWithTheirCause) {
   EXPECT_NE(err.find(album + "/size1/p.jpg: svjdata save() fail, " + cause + "\n"),
             std::string::npos)
       << err;
+}
+
+// Photos cut short in their scans, made on several workers at once: each
+// line on standard error is whole and names the file it is of.
+TEST(FailureLines, LinesOfWorkersFailingAtOnceStayWholeAndNameTheirFile) {
+  enginetest::settings_guard settings;
+  enginetest::set_level_settings(64, 80);
+  tavolin::set_level_workers(4);
+  enginetest::scratch_dir tmp;
+  make_dirs(tmp / "card");
+  make_dirs(tmp / "trip/txt");
+  ASSERT_TRUE(phototest::write_photo(tmp / "whole.jpg", 640, 480, 1));
+  const std::string whole = enginetest::read_file(tmp / "whole.jpg");
+  std::vector<files_t> files;
+  for (int i = 0; i < 16; ++i) {
+    files.emplace_back("p" + std::to_string(i) + ".jpg", 0);
+    enginetest::write_file(tmp / ("card/" + files.back().name), whole.substr(0, whole.size() / 2));
+  }
+  sigc::signal<void, double> s;
+  std::ostringstream log;
+  testing::internal::CaptureStderr();
+  tavolin::makealbumwithrotate(tmp / "card", files, path_t("", tmp.path(), "trip"), s, s, s, s,
+                               log);
+  std::istringstream lines(testing::internal::GetCapturedStderr());
+  tavolin::set_level_workers(0);
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_EQ(line.rfind(tmp / "trip/", 0), 0u) << line;
+  EXPECT_GE(count, files.size());
 }
 
 }  // namespace

@@ -259,8 +259,10 @@ TEST_F(ImportSafety, FailedConversionCostsOnlyItselfAndUpdateRebuildsItAndEmptyL
   tavolin::g_global.hwaccel = "-hwaccel no_such_accel";
   EXPECT_FALSE(make(tmp / "card1", {{"p.jpg", 0}, {"clip.avi", 0}, {"q.jpg", 0}}));
   EXPECT_EQ(log.str(),
-            album_dir() +
-                ": shrink() fail.\nclip.avi: the movie was not converted: Unrecognized hwaccel: "
+            album_dir() + "/original/clip.avi: ffshrinkone() fail, Unrecognized hwaccel: " +
+                "no_such_accel.\n" + album_dir() +
+                ": shrink() fail, Unrecognized hwaccel: no_such_accel.\n"
+                "clip.avi: the movie was not converted: Unrecognized hwaccel: "
                 "no_such_accel. The conversion used the settings \"Hardware acceleration\" "
                 "(-hwaccel no_such_accel) and \"ffmpeg options\" (" +
                 std::string(enginetest::quick_encoder) + "), which the option dialog changes.\n");

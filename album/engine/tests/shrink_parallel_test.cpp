@@ -238,7 +238,8 @@ TEST_F(ShrinkParallel, MovieFailingAmongOthersEndsTheStepAsOneAtATime) {
   EXPECT_GE(journal.most_at_once(), 2);
   for (const run_t* r : {&one, &three}) {
     EXPECT_FALSE(r->ok);
-    EXPECT_EQ(r->log, r->dir + "/movie0/bad.mp4: movie thumbnail save failed.\n");
+    EXPECT_EQ(r->log, r->dir + "/movie0/bad.mp4: movie thumbnail save failed.\n" + r->dir +
+                          "/original/bad.avi: ffshrinkone() fail, ffmpeg ended with an error.\n");
     expect_in_list_order(*r, files.size());
   }
   EXPECT_TRUE(three.files == one.files);
