@@ -149,9 +149,10 @@ constexpr const char* temp_suffix = ".part";
 // directory), exclusively: nothing already there, a link included, is
 // ever written through. The name is short and of one length whatever
 // target's, so it stays within the file system's limit for a name also
-// beside the longest names: ".", the process and a count, then
-// temp_suffix, or with keep_extension target's own short extension (for
-// programs such as ffmpeg that choose a format by it). A file a crash
+// beside the longest names: ".", the process and a count in lower-case
+// hex digits, then temp_suffix, or with keep_extension target's own short
+// extension of letters and digits in lower case (for programs such as
+// ffmpeg that choose a format by it). A file a crash
 // leaves behind is thus hidden, and without keep_extension never passes
 // for a photo or movie by its name. Returns its path, or "" with errno
 // set. With fd given, the file stays open and *fd is its descriptor
@@ -169,8 +170,11 @@ enum class flush_t { cached, to_disk };
 bool is_temp_name(const std::string& name);
 
 // Removes the temporary files in dir (make_temp_beside's) whose process
-// has ended: what a killed run left behind. Those of running processes,
-// this one included, are being written and stay. Returns how many went.
+// has ended and which have not changed for some minutes: what a killed
+// run left behind. Those of running processes, this one included, are
+// being written and stay, as do those still changing (a writer this
+// process cannot see: in another PID namespace, on another machine) and
+// every name make_temp_beside does not give. Returns how many went.
 std::size_t remove_dead_temps(const std::string& dir);
 
 // The temporary file that is to replace target: target's lstat() is read

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "utility/futil.h"
 
@@ -29,18 +31,40 @@ constexpr int unique_digits = 8;
 constexpr std::size_t unique_size = 2 * unique_digits + 2;  // "-" between, NUL after
 constexpr int hex_base = 16;
 
-// Longest target extension a temporary name keeps; a longer one gives
-// ".part" (no format is chosen by such an extension).
+// Longest target extension a temporary name keeps, its dot included; a
+// longer one gives ".part" (no format is chosen by such an extension).
 constexpr std::size_t max_kept_extension = 16;
 
-// The extension of the last path component, with its dot; "" without one
-// and for a name that is a dot and a word alone.
+// A temporary file of an ended process goes only when it has not changed
+// for this long: a writer in another PID namespace, or on another machine
+// sharing the album, is not one this process can see, and its file changes
+// while it writes.
+constexpr time_t dead_temp_quiet_seconds = 10 * 60;
+
+bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool is_lower_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
+
+// A suffix make_temp_beside gives: a dot and lower-case letters and
+// digits, ".part" or a kept extension.
+bool is_temp_suffix(const std::string& s, std::size_t from) {
+  if (s.size() - from < 2 || s.size() - from > max_kept_extension || s[from] != '.') return false;
+  for (std::size_t i = from + 1; i < s.size(); ++i)
+    if (!is_lower_alnum(s[i])) return false;
+  return true;
+}
+
+// The extension of the last path component as a temporary name keeps it
+// (lower case; format choosers such as ffmpeg ignore case); "" without
+// one, for a name that is a dot and a word alone, and for one that is
+// too long or holds more than letters and digits.
 std::string extension_of(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
   const std::string::size_type dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   if (dot == (slash == std::string::npos ? 0 : slash + 1)) return "";
-  return path.substr(dot);
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return is_temp_suffix(extension, 0) ? extension : "";
 }
 
 // The leading dot and the unique part of a temporary name: "." + the
@@ -49,7 +73,7 @@ constexpr std::size_t unique_end = 1 + 2 * unique_digits + 1;
 
 bool is_hex_run(const std::string& s, std::size_t from, std::size_t count) {
   for (std::size_t i = from; i < from + count; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    if (!is_lower_hex(s[i])) return false;
   return true;
 }
 
@@ -63,14 +87,20 @@ bool has_ended(pid_t pid) {
   return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// A regular file (never what a link leads to) unchanged for the quiet time.
+bool is_quiet_file(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::time(nullptr) - st.st_mtime >= dead_temp_quiet_seconds;
+}
+
 }  // namespace
 
 bool is_temp_name(const std::string& name) {
-  // A dot, the unique part, then a dotted suffix of at most
-  // max_kept_extension bytes (".part" or the target's extension).
-  if (name.size() < unique_end + 2 || name.size() > unique_end + max_kept_extension) return false;
+  // A dot, the unique part in lower-case hex digits, then the suffix.
+  if (name.size() < unique_end) return false;
   return name[0] == '.' && is_hex_run(name, 1, unique_digits) && name[1 + unique_digits] == '-' &&
-         is_hex_run(name, 2 + unique_digits, unique_digits) && name[unique_end] == '.';
+         is_hex_run(name, 2 + unique_digits, unique_digits) && is_temp_suffix(name, unique_end);
 }
 
 std::size_t remove_dead_temps(const std::string& dir) {
@@ -80,7 +110,8 @@ std::size_t remove_dead_temps(const std::string& dir) {
   std::size_t removed = 0;
   while (const struct dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    if (is_temp_name(name) && has_ended(maker_of(name)) && ::unlink((prefix + name).c_str()) == 0)
+    if (is_temp_name(name) && has_ended(maker_of(name)) && is_quiet_file(prefix + name) &&
+        ::unlink((prefix + name).c_str()) == 0)
       ++removed;
   }
   ::closedir(d);
@@ -91,7 +122,7 @@ std::string make_temp_beside(const std::string& target, int* fd_out, bool keep_e
   const std::string::size_type slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   std::string suffix = keep_extension ? extension_of(target) : "";
-  if (suffix.empty() || suffix.size() > max_kept_extension) suffix = temp_suffix;
+  if (suffix.empty()) suffix = temp_suffix;
   const unsigned long pid = static_cast<unsigned long>(::getpid());
   for (int attempt = 0; attempt < max_temp_attempts; ++attempt) {
     char unique[unique_size];

@@ -177,34 +177,44 @@ TEST_F(Replacing, FullAndReadOnlyFileSystemsKeepTheOldFile) {
 TEST(TempNames, TheNamesOfReplacementsAreKnownAgain) {
   utiltest::scratch_dir tmp;
   const std::string a = libutils::make_temp_beside(tmp / "a.txt");
-  const std::string b = libutils::make_temp_beside(tmp / "a.jpg", nullptr, true);
+  const std::string b = libutils::make_temp_beside(tmp / "a.JPG", nullptr, true);
   EXPECT_TRUE(libutils::is_temp_name(libutils::basename2(a))) << a;
   EXPECT_TRUE(libutils::is_temp_name(libutils::basename2(b))) << b;
+  EXPECT_EQ(b.substr(b.size() - 4), ".jpg");
   for (const char* other :
        {".part", "a.part", ".profile", ".0000001a-00000002", "0000001a-00000002.part",
         ".0000001a_00000002.part", ".0000001g-00000002.part",
-        ".0000001a-00000002.an-extension-too-long-for-one"})
+        ".0000001a-00000002.an-extension-too-long-for-one", ".0000ABCD-00000002.part",
+        ".0000abcd-00000002.PART", ".0000abcd-00000002.txt~", ".0000abcd-00000002.part.bak",
+        ".0000abcd-00000002."})
     EXPECT_FALSE(libutils::is_temp_name(other)) << other;
 }
 
-// What a killed run left goes; what a running process writes stays, this
-// one's included, as do files of other names.
-TEST(TempNames, OnlyTheTemporariesOfEndedProcessesAreRemoved) {
+// What a killed run left goes once it has lain unchanged for minutes;
+// what a running process writes stays, this one's included, as do a dead
+// process's file that changed lately (its writer may be one this process
+// cannot see) and files of other names.
+TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   utiltest::scratch_dir tmp;
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ASSERT_GT(child, 0);
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-  char name[64];
-  std::snprintf(name, sizeof name, ".%08lx-00000005.part", static_cast<unsigned long>(child));
-  const std::string dead = tmp / name;
+  const auto of_child = [child, &tmp](unsigned count) {
+    char name[64];
+    std::snprintf(name, sizeof name, ".%08lx-%08x.part", static_cast<unsigned long>(child), count);
+    return tmp / name;
+  };
+  const std::string dead = of_child(5), recent = of_child(6);
   const std::string own = libutils::make_temp_beside(tmp / "b.txt");
   const std::string init = tmp / ".00000001-00000005.jpg";  // pid 1 runs for good
-  for (const std::string& f : {dead, init, tmp / ".part", tmp / "c.part"})
+  for (const std::string& f : {dead, recent, own, init, tmp / ".part", tmp / "c.part"}) {
     ASSERT_TRUE(write_file(f, "x"));
+    if (f != recent) ASSERT_TRUE(testsupport::age_file(f)) << f;
+  }
   EXPECT_EQ(libutils::remove_dead_temps(tmp.path()), 1u);
   EXPECT_FALSE(std::filesystem::exists(dead));
-  EXPECT_EQ(entries(tmp.path()), 4u);
+  EXPECT_EQ(entries(tmp.path()), 5u);
   EXPECT_EQ(libutils::remove_dead_temps(tmp / "missing"), 0u);
 }
 

@@ -75,6 +75,8 @@ class watchdog {
 std::string read_file(const std::string& path);
 // Writes bytes to path, truncating it; false when any step failed.
 bool write_file(const std::string& path, const std::string& bytes);
+// Sets path's modification time an hour back: a file left alone since.
+bool age_file(const std::string& path);
 
 // True when name (a bare name looked up in PATH, or a path) is an
 // executable file.

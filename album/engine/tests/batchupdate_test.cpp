@@ -170,6 +170,8 @@ TEST_F(BatchUpdate, RemovesWhatAKilledSaveLeftAtTheCollection) {
   ASSERT_FALSE(running.empty());
   write_file(left, "<HTML>half a pa");
   write_file(left_txt, "half a comm");
+  for (const std::string& file : {left, left_txt, running})
+    ASSERT_TRUE(testsupport::age_file(file));
 
   EXPECT_TRUE(update({"txt"}));
   EXPECT_FALSE(exists(left));

@@ -147,6 +147,8 @@ TEST_F(SafeSave, ListingsPassOverReplacementsAndAnUpdateRemovesWhatAKillLeft) {
   std::filesystem::copy_file(album + "/original/p.jpg", running,
                              std::filesystem::copy_options::overwrite_existing);
   write_file(left_txt, "half a comm");
+  for (const std::string& file : {left, left_txt, running})
+    ASSERT_TRUE(testsupport::age_file(file));
 
   std::list<std::string> names;
   ASSERT_TRUE(getregularfiles(names, album + "/thumb"));

@@ -200,7 +200,10 @@ TEST_F(ZevFile, ASaveRemovesWhatKilledSavesLeftAndNothingOfARunningOne) {
     return m_dir / name;
   };
   const std::string dead = temp_of(ended), running = temp_of(::getppid());
-  for (const std::string& temp : {dead, running}) ASSERT_TRUE(write_file(temp, "dir2l(1, "));
+  for (const std::string& temp : {dead, running}) {
+    ASSERT_TRUE(write_file(temp, "dir2l(1, "));
+    ASSERT_TRUE(testsupport::age_file(temp));
+  }
   zevfile_t z;
   z.size = libgr::direction2l_t(800, 600);
   ASSERT_TRUE(z.save(m_image.c_str()));
