@@ -28,13 +28,24 @@ struct job_t {
   work_t work;
 };
 
+// The file system's own directory at the top of a disk, where fsck puts
+// what it found; an album root on its own disk has one.
+constexpr const char* lost_found_dir = "lost+found";
+
+// Whether an update passes over the entry name with everything below it:
+// only albums, books and collections are visited, never a hidden
+// directory (".git", a trash folder ".Trash-0"), "lost+found" or "txt".
+bool is_passed_over(const std::string& name) {
+  return name.empty() || name[0] == '.' || name == lost_found_dir || name == txt_dir;
+}
+
 // The directories below the entries, found before anything is written: the
 // albums in one list, the pages gathered from them in another, each
 // collection after its contents.
 class batch_plan_t {
  public:
   void add(const path_t& location) {
-    if (location.album.empty()) return;
+    if (is_passed_over(location.album)) return;
     std::string dir;
     location.make(dir);
     if (location.album == best_dir) {
@@ -43,13 +54,19 @@ class batch_plan_t {
       m_pages.push_back({location, work_t::book});
     } else if (is_exist(below(dir, original_dir))) {
       m_albums.push_back({location, work_t::album});
-    } else if (location.album != txt_dir) {
+    } else {
       // A collection that cannot be listed is told of by its index page.
       std::list<std::string> names;
       libutils::getdirs(names, dir);
       for (const std::string& name : names) add(path_t("", dir, name));
       m_pages.push_back({location, work_t::collection});
     }
+  }
+  // The page of the collection that holds the entries, last: it lists
+  // their counts and links as the run left them.
+  void add_holder(const std::string& collection) {
+    if (!m_albums.empty() || !m_pages.empty())
+      m_pages.push_back({path_t("", collection, ""), work_t::collection});
   }
   const std::vector<job_t>& albums() const { return m_albums; }
   const std::vector<job_t>& pages() const { return m_pages; }
@@ -106,8 +123,13 @@ bool batchupdate(const std::string& collection, const std::vector<std::string>& 
   // go with the pages written there.
   libutils::remove_dead_temps(collection);
   libutils::remove_dead_temps(below(collection, txt_dir));
+  // The directories of an album are no entries: none gets a collection's
+  // page, nor the album's own index page written over.
+  if (is_exist(below(collection, original_dir)))
+    return libutils::fail_to(log, collection, ": an album, not a collection.");
   batch_plan_t plan;
   for (const std::string& name : names) plan.add(path_t("", collection, name));
+  plan.add_holder(collection);
   bool all_done = true;
   for (const std::vector<job_t>* jobs : {&plan.albums(), &plan.pages()}) {
     for (const job_t& job : *jobs) {

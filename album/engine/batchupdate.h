@@ -23,11 +23,14 @@ using progress_signals_t = std::array<sigc::signal<void, double>*, 6>;
 // everything below them, as one run: first every album (updatealbum over
 // every file of its "original"), then, depth first in ascending order,
 // "_Best" (makebesthtml), the other "_" books (makebestbookhtml) and each
-// collection's index page after its contents. "txt" and empty names are
-// passed over. Removes the temporary files a killed run left in collection
-// and its "txt". before(dir) runs before the work on each directory (the
-// window shows which). False when anything failed: log then names each
-// album, book, best album or collection that failed, with why.
+// collection's index page after its contents, and last collection's own
+// index page when any entry was visited. "txt", hidden directories,
+// "lost+found" and empty names are passed over with everything below
+// them. Removes the temporary files a killed run left in collection and
+// its "txt". An album given as collection is refused. before(dir) runs
+// before the work on each directory (the window shows which). False when
+// anything failed: log then names each album, book, best album or
+// collection that failed, with why.
 bool batchupdate(const std::string& collection, const std::vector<std::string>& names,
                  const progress_signals_t& progress, std::ostream& log,
                  const std::function<void(const std::string&)>& before);

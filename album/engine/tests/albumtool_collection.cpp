@@ -83,8 +83,9 @@ int remove_cmd(int argc, char** argv) {
 }
 
 // COLLECTION alone updates every entry of it (as the hub on the album root
-// does); with NAME that entry only. Each directory is printed first; the
-// status is 1 when anything failed, each failure named on standard error.
+// does); with NAME that entry only; then COLLECTION's own page. Each
+// directory is printed first; the status is 1 when anything failed, each
+// failure named on standard error.
 int batch_cmd(int argc, char** argv) {
   if (argc != 2 && argc != 3) return usage_error(argv[0], "COLLECTION [NAME]");
   initexif(nullptr, nullptr);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "album/engine/batchupdate.h"
+#include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/exif.h"
 #include "album/engine/makealbum.h"
@@ -78,8 +80,9 @@ class BatchUpdate : public ::testing::Test {
 
 // root/2024 and root/nested/2023 (albums), root/_PrintBook, root/_Best:
 // one run over the root's entries updates both albums before it writes
-// any page gathered from them, and each collection's page after its
-// contents.
+// any page gathered from them, each collection's page after its contents
+// and the root's own last. What the system and other programs keep beside
+// the albums is never visited.
 TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
   make_album(root, "2024", 1);
   make_album(root + "/nested", "2023", 1);
@@ -87,6 +90,9 @@ TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
   texts_dir("_PrintBook");
   make_dirs(root + "/_Best");
   make_dirs(root + "/txt");
+  const std::vector<std::string> foreign{"lost+found", ".Trash-0",     ".Trash-0/files",
+                                         ".git",       ".git/objects", "nested/.cache"};
+  for (const std::string& other : foreign) make_dirs(root + "/" + other);
   for (const char* page : {"2024/index.html", "2024/list.html", "nested/2023/index.html",
                            "nested/index.html", "_PrintBook/index.html", "_Best/index.html"})
     unlink((root + "/" + page).c_str());
@@ -94,19 +100,33 @@ TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
   double last_shrink = -1;
   s[1].connect([&](double v) { last_shrink = v; });
 
-  EXPECT_TRUE(update({"2024", "_Best", "_PrintBook", "nested", "txt", ""}));
+  EXPECT_TRUE(update(
+      {"2024", "_Best", "_PrintBook", "nested", "txt", "", "lost+found", ".Trash-0", ".git"}));
   EXPECT_EQ(log.str(), "");
   EXPECT_EQ(seen, (std::vector<std::string>{"/2024", "/nested/2023", "/_Best", "/_PrintBook",
-                                            "/nested"}));
+                                            "/nested", ""}));
   for (const char* page :
        {"2024/index.html", "2024/list.html", "2024/thumb/p1.jpg", "nested/2023/index.html",
-        "nested/index.html", "_PrintBook/index.html", "_Best/index.html"})
+        "nested/index.html", "_PrintBook/index.html", "_Best/index.html", "index.html"})
     EXPECT_TRUE(exists(root + "/" + page)) << page;
+  for (const std::string& other : foreign)
+    EXPECT_FALSE(exists(root + "/" + other + "/index.html")) << other;
   EXPECT_EQ(last_shrink, 1.0);
 
   // No entry: nothing at all.
   EXPECT_TRUE(update({}));
   EXPECT_TRUE(seen.empty());
+}
+
+// The root's page, written before the run as the hub does, counts a
+// photo less than the album has afterwards: the run writes it again last.
+TEST_F(BatchUpdate, TheRootPageCountsWhatTheRunLeft) {
+  make_album(root, "trip", 1);
+  std::filesystem::copy_file(card + "/p2.jpg", root + "/trip/original/p2.jpg");
+  ASSERT_TRUE(makehtmlbook(path_t("", root, ""), log)) << log.str();
+  EXPECT_TRUE(update({"trip"})) << log.str();
+  EXPECT_EQ(read_file(root + "/trip/txt/count.txt"), "+2\n");
+  EXPECT_NE(read_file(root + "/index.html").find("<td>trip<td>+2<td>"), std::string::npos);
 }
 
 // What a kill or a full disk leaves: an album without its thumbnails. The
@@ -158,6 +178,9 @@ TEST_F(BatchUpdate, AFailureAnywhereAnswersFalseAndIsNamed) {
   for (const char* name : {"_Best", "_PrintBook", "bad", "gone"})
     EXPECT_FALSE(update({name})) << name;
   EXPECT_TRUE(update({"good"})) << log.str();
+  // An album is no collection: its directories get no page.
+  EXPECT_FALSE(batchupdate(root + "/good", {"original"}, progress, log, nullptr));
+  EXPECT_FALSE(exists(root + "/good/original/index.html"));
 }
 
 // A temporary file of a save killed at the collection or its "txt" goes
