@@ -58,7 +58,13 @@ bool run_levels(const path_t& path, const std::vector<files_t>& files,
                          });
   for (std::size_t k = 0; k < n; ++k) {
     const files_t& file = files[k];
-    if (is_photo_name(file.name)) {
+    if (const char* why = not_a_file_name(file.name)) {
+      // Its levels would be written outside the album. The line is the
+      // caller's, from failed, when it keeps one.
+      libutils::error();
+      reasons[k] = why;
+      workers.mark(k, false, failed ? "" : file.name + ": " + why + "\n", "");
+    } else if (is_photo_name(file.name)) {
       workers.add(k, [&photo, &file, &path, &reason = reasons[k]](
                          level_scratch_t& scratch, std::ostream& l, std::ostream& e) {
         libgr::forget_jpeg_error();
