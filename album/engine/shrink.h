@@ -32,6 +32,11 @@ bool is_media_name(const std::string& name);
 
 // "size0" .. "size" + (level + 1), then "thumb".
 std::vector<std::string> size_level_dirs(unsigned long level);
+// The first file of photo name's levels (in size_level_dirs(level)) whose
+// name is held by what is not a regular file (a folder or FIFO made
+// there): no level is written over it nor is it removed, and no page links
+// it as a picture. "" when there is none.
+std::string level_not_a_file(const path_t& path, const std::string& name, unsigned long level);
 
 // Copies each file of from into path's "original" (media) or "txt"
 // (anything else), with its times, each by way of a temporary name. A file
