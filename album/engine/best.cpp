@@ -70,7 +70,13 @@ bool opengenerated(libutils::replacing_ofstream& out, const std::string& file, s
   return libutils::fail_to(log, file, ": open error, ", std::strerror(err));
 }
 
+gathered_items_t::gathered_items_t(bool blank_border, std::ostream& log, const path_t& book)
+    : m_blank_border(blank_border), m_log(log) {
+  book.make(m_book);
+}
+
 const gathered_items_t::media_t& gathered_items_t::media(const album_t& album,
+                                                         const std::string& reldir,
                                                          const std::string& name) {
   std::string original;
   album.path.make(original, original_dir, name);
@@ -79,17 +85,28 @@ const gathered_items_t::media_t& gathered_items_t::media(const album_t& album,
   media_t& m = m_media[original];
   if (!stat_succeeds(original)) return m;  // a list may outlive a removed file
   if (is_movie_name(name)) {
-    m.level = getffshrinklevel(album.path, original_dir, name, m.size, m.duration, m.stream);
+    std::string why;
+    m.level = getffshrinklevel(album.path, original_dir, name, m.size, m.duration, m.stream, &why);
     // As on the album pages: a movie is shown once its levels are made.
-    m.present = movie_is_made(album.path, name, m.level);
+    if (!why.empty())
+      m.why = "the movie cannot be identified: " + why;
+    else if (!movie_is_made(album.path, name, m.level))
+      m.why = "its movie levels are not made";
   } else if (is_photo_name(name)) {
-    // As on the album pages: a photo is shown once its thumbnail exists.
-    std::string thumb;
-    album.path.make(thumb, thumb_dir, name);
-    m.present = stat_succeeds(thumb);
-    if (m.present) m.level = getshrinklevel(original);
-  } else {
-    m.present = true;
+    // As on the album pages: a photo is shown once its thumbnail exists,
+    // and no level of it is anything but a file.
+    if (stat_succeeds(file_in(album.path, thumb_dir, name))) {
+      m.level = getshrinklevel(original);
+      const std::string held = level_not_a_file(album.path, name, m.level);
+      if (!held.empty()) m.why = held + " is not a regular file";
+    } else {
+      m.why = "its thumbnail is missing";
+    }
+  }
+  m.present = m.why.empty();
+  if (!m.present) {
+    m_short = true;
+    libutils::fail_to(m_log, m_book, ": ", below(reldir, name), " left out, ", m.why);
   }
   return m;
 }
@@ -100,7 +117,7 @@ bool gathered_items_t::index_item(std::ostream& out, const album_t& album,
   const std::string prefix = "../" + html_url(reldir) + "/";
   const bool sound = is_sound_name(name), movie = is_movie_name(name);
   if (sound || movie || is_photo_name(name)) {
-    const media_t& m = media(album, name);
+    const media_t& m = media(album, reldir, name);
     if (m.present) {
       out << "\t<li>" << html_text("../" + reldir + "/" + name) << suffix << "\n";
       if (sound)
@@ -182,7 +199,7 @@ void gathered_items_t::list_item(std::ostream& out, const album_t& album, const 
                                  const std::string& name, bool bordered) {
   const bool sound = is_sound_name(name), movie = is_movie_name(name);
   if (!sound && !movie && !is_photo_name(name)) return;
-  const media_t& m = media(album, name);
+  const media_t& m = media(album, reldir, name);
   if (!m.present) return;
   const std::string prefix = "../" + html_url(reldir) + "/";
   if (movie) {
@@ -341,11 +358,11 @@ bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
   best.make(listfile, txt_dir, list_file);
   if (!writeviewerlist(listfile, listed, bestname_listfile(E_BESTNAME_GOOD), log)) return false;
 
-  gathered_items_t items(false, log);
+  gathered_items_t items(false, log, best);
   if (!write_best_index(best, title, head, last, albums, items, progress1)) return false;
   bool ok = write_best_list(best, title, head, last, albums, items, progress2);
   if (!items.save_count(best)) ok = false;
-  return ok;
+  return ok && !items.written_short();
 }
 
 }  // namespace tavolin

@@ -57,15 +57,17 @@ bool opengenerated(libutils::replacing_ofstream& out, const std::string& file, s
 // Writes the items of albums onto a generated book's index and list pages
 // and counts what the index page received. An album is addressed by its
 // directory relative to the collection (reldir); items whose camera file
-// is gone, and photos not yet shrunk, are left out (their links would name
-// nothing).
+// is gone are left out. So is an item that cannot be gathered (a photo
+// without its thumbnail or with a level that is not a regular file, a
+// movie ffmpeg cannot tell of or whose levels are not made; their links
+// would name nothing), but not silently: the book is written short.
 class gathered_items_t {
  public:
   // blank_border: the list page's movie thumbnail border is written with
   // a blank before it (" border=2"); the best pages write it without one.
-  // What cannot be read or written is told on log.
-  gathered_items_t(bool blank_border, std::ostream& log)
-      : m_blank_border(blank_border), m_log(log) {}
+  // What cannot be read or written is told on log, and each item that
+  // cannot be gathered by a line naming book (the generated directory).
+  gathered_items_t(bool blank_border, std::ostream& log, const path_t& book);
 
   // The item on the index page with suffix after its name, its picture
   // framed when framed. False when the size links cannot be written (the
@@ -80,6 +82,8 @@ class gathered_items_t {
   // The same line as the "txt/count.txt" of the generated directory dir.
   bool save_count(const path_t& dir) const;
   std::ostream& log() const { return m_log; }
+  // Whether an item was left out that could not be gathered.
+  bool written_short() const { return m_short; }
 
   unsigned long movies = 0;
   unsigned long photos = 0;
@@ -89,12 +93,13 @@ class gathered_items_t {
   // What is read once per item and used on both pages.
   struct media_t {
     bool present = false;
+    std::string why;  // why it cannot be gathered, when it cannot
     unsigned long level = 0;
     libgr::direction2ul_t size;  // movies
     std::string duration;
     std::string stream;
   };
-  const media_t& media(const album_t& album, const std::string& name);
+  const media_t& media(const album_t& album, const std::string& reldir, const std::string& name);
 
   void index_sound(std::ostream& out, const album_t& album, const std::string& prefix,
                    const std::string& name, bool framed);
@@ -109,6 +114,8 @@ class gathered_items_t {
 
   bool m_blank_border;
   std::ostream& m_log;
+  std::string m_book;
+  bool m_short = false;
   std::map<std::string, media_t> m_media;  // by the camera file's path
 };
 

@@ -45,12 +45,13 @@ struct book_album_t {
 class book_pages_t {
  public:
   book_pages_t(const path_t& book, e_bestname_t kind, std::ostream& log)
-      : m_book(book), m_kind(kind), m_items(true, log) {}
+      : m_book(book), m_kind(kind), m_items(true, log, book) {}
 
   void load(const std::string& collection);
   bool index(const std::list<book_album_t>& albums, sigc::signal<void, double>& progress);
   bool list(const std::list<book_album_t>& albums, sigc::signal<void, double>& progress);
   bool count();
+  bool written_short() const { return m_items.written_short(); }
 
  private:
   bool open(libutils::replacing_ofstream& out, const char* page, std::string& file);
@@ -177,7 +178,10 @@ bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, 
   book.make(viewerlist, txt_dir, list_file);
   if (!writeviewerlist(viewerlist, listed, listname, log)) return false;
 
-  return pages.index(albums, progress1) && pages.list(albums, progress2) && pages.count();
+  // A book that could not gather all its items is written all the same,
+  // and told of as short.
+  return pages.index(albums, progress1) && pages.list(albums, progress2) && pages.count() &&
+         !pages.written_short();
 }
 
 }  // namespace tavolin

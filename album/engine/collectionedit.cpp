@@ -25,9 +25,7 @@ bool refuse_errno(std::ostream& log, const std::string& what, const char* why, i
   return libutils::fail_to(log, what, ": ", why, ", ", std::strerror(err));
 }
 
-bool is_child_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
+bool is_child_name(const std::string& name) { return not_a_file_name(name) == nullptr; }
 
 }  // namespace
 

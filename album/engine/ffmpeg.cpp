@@ -74,30 +74,70 @@ std::string not_pictured(const ffmpeg_failure_t& failure) {
   return "no picture of the movie was made: " + as_sentence(failure.words);
 }
 
+// What of "ffmpeg -i" output is kept to be scanned: far more than the
+// lines of any camera file's streams.
+constexpr std::size_t kept_identify_output = std::size_t{1} << 20;
+
+// The output of command read whole (what is past kept_identify_output is
+// read and dropped, so that ffmpeg never dies of a broken pipe mid-write).
+// False when it could not be started.
+bool read_command(const std::string& command, std::string& output) {
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char piece[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(piece, 1, sizeof piece, pipe)) != 0) {
+    if (output.size() < kept_identify_output) output.append(piece, got);
+  }
+  return pclose(pipe) != -1;
+}
+
+// Scans output for kind's stream line (and a video stream's display
+// rotation).
+bool scan_identity(std::string& output, const char* kind, ffidentity_t& identity) {
+  // fmemopen refuses an empty buffer; nothing is told of then.
+  std::FILE* in = output.empty() ? nullptr : fmemopen(&output[0], output.size(), "r");
+  if (!in) return false;
+  const bool found = ffscan_output(in, kind, identity.duration_line, identity.stream_line);
+  if (found && std::strcmp(kind, "Video") == 0) identity.quarter_turn = ffscan_quarter_turn(in);
+  std::fclose(in);
+  return found;
+}
+
+// Why output of "ffmpeg -i" tells no stream of kind: that there is none in
+// a file ffmpeg read, else ffmpeg's (or the shell's) own words.
+std::string why_no_stream(const std::string& output, const char* kind) {
+  if (output.find("Input #") != std::string::npos)
+    return std::string("ffmpeg finds no ") + (std::strcmp(kind, "Video") == 0 ? "video" : "audio") +
+           " stream in it";
+  const std::string words = last_meaningful_line(output);
+  return words.empty() ? "ffmpeg tells nothing of it" : words;
+}
+
 // Runs "ffmpeg -i" on file, echoed on echo, and scans its output for
 // kind's stream line (and a video stream's display rotation); a file
-// identified before and unchanged since is told again without a run.
+// identified before and unchanged since is told again without a run. Why
+// nothing was found to why, when given.
 bool identify_lines(const std::string& file, const char* kind, ffidentity_t& identity,
-                    std::ostream& echo) {
+                    std::ostream& echo, std::string* why = nullptr) {
   // ffmpeg would wait for good on a FIFO: nothing is told, as for a file
   // ffmpeg cannot read.
-  if (is_not_regular(file)) return false;
+  if (is_not_regular(file)) {
+    if (why) *why = why_unreadable(file, 0);
+    return false;
+  }
   file_stamp_t stamp;
   const bool stamped = stamp_file(file, stamp);
   if (stamped && recall_identity(file, kind, stamp, identity)) return true;
   const std::string command = ffidentify_command(file);
   echo_line(command, echo);
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  bool found = ffscan_output(pipe, kind, identity.duration_line, identity.stream_line);
-  if (found && std::strcmp(kind, "Video") == 0) identity.quarter_turn = ffscan_quarter_turn(pipe);
-  // Read the rest so that ffmpeg never dies of a broken pipe mid-write.
-  char rest[4096];
-  while (std::fgets(rest, sizeof rest, pipe)) {
-  }
+  std::string output;
+  const bool ran = read_command(command, output);
+  const bool found = scan_identity(output, kind, identity);
   // Only what was found is kept: a file ffmpeg could not tell of (or an
   // ffmpeg not there yet) is asked again.
-  if (pclose(pipe) != -1 && found && stamped) remember_identity(file, kind, stamp, identity);
+  if (ran && found && stamped) remember_identity(file, kind, stamp, identity);
+  if (!found && why) *why = ran ? why_no_stream(output, kind) : std::strerror(errno);
   return found;
 }
 
@@ -199,19 +239,40 @@ bool level_picture(const path_t& path, const std::vector<std::string>& dirs,
   return libutils::fail_to(fail_out, movie, ": movie thumbnail save failed.");
 }
 
-// ffidentify with its command line echoed on echo.
-void identify_movie(const std::string& file, libgr::direction2ul_t& size, std::string& duration,
-                    std::string& stream, std::ostream& echo) {
+// ffidentify with its command line echoed on echo; false, with why when
+// given, when the frame size is not known.
+bool identify_movie(const std::string& file, libgr::direction2ul_t& size, std::string& duration,
+                    std::string& stream, std::ostream& echo, std::string* why) {
   size = libgr::datum2ul();
   duration.clear();
   stream.clear();
   ffidentity_t identity;
-  if (!identify_lines(file, "Video", identity, echo)) return;
+  if (!identify_lines(file, "Video", identity, echo, why)) return false;
   duration = ffparse_duration(identity.duration_line);
   ffparse_video(identity.stream_line, size, stream);
   // ffmpeg turns the picture upright before it scales: sizes are given as
   // shown.
   if (identity.quarter_turn) std::swap(size.x, size.y);
+  if (!is_zero(size)) return true;
+  if (why) *why = "ffmpeg tells no frame size of it";
+  return false;
+}
+
+// The first file of the levels of camera movie name (each level's movie
+// and its picture) that test holds for; "" when none.
+std::string first_movie_file(const path_t& path, const std::string& name, unsigned long level,
+                             bool (*test)(const std::string&)) {
+  const std::string movie = replace_extension(name, ".mp4");
+  const std::string picture = replace_extension(name, ".jpg");
+  for (const std::string& dir : movie_level_dirs(level)) {
+    for (const std::string& file : {file_in(path, dir, movie), file_in(path, dir, picture)})
+      if (test(file)) return file;
+  }
+  return "";
+}
+
+bool missing_or_not_a_file(const std::string& file) {
+  return is_missing_or_empty(file) || is_not_regular(file);
 }
 
 // The number of halvings until size fits g_global.shrink_size.
@@ -240,14 +301,11 @@ std::vector<std::string> movie_level_dirs(unsigned long level) {
 }
 
 bool movie_is_made(const path_t& path, const std::string& name, unsigned long level) {
-  const std::string movie = replace_extension(name, ".mp4");
-  const std::string picture = replace_extension(name, ".jpg");
-  for (const std::string& dir : movie_level_dirs(level)) {
-    if (is_missing_or_empty(file_in(path, dir, movie)) ||
-        is_missing_or_empty(file_in(path, dir, picture)))
-      return false;
-  }
-  return true;
+  return first_movie_file(path, name, level, missing_or_not_a_file).empty();
+}
+
+bool movie_has_levels(const path_t& path, const std::string& name) {
+  return !is_missing_or_empty(file_in(path, movie_dir(0), replace_extension(name, ".mp4")));
 }
 
 std::string ffconvert_command(const std::string& from, const std::string& to,
@@ -300,8 +358,9 @@ bool ffshrinkone(const path_t& path, const std::vector<std::string>& dirs, const
 }
 
 void ffidentify(const std::string& file, libgr::direction2ul_t& size, std::string& duration,
-                std::string& stream) {
-  identify_movie(file, size, duration, stream, std::cout);
+                std::string& stream, std::string* why) {
+  if (why) why->clear();
+  identify_movie(file, size, duration, stream, std::cout, why);
 }
 
 void mpidentify(const std::string& file, std::string& duration, std::string& stream) {
@@ -315,10 +374,10 @@ void mpidentify(const std::string& file, std::string& duration, std::string& str
 
 unsigned long getffshrinklevel(const path_t& path, const std::string& subdir,
                                const std::string& file, libgr::direction2ul_t& size,
-                               std::string& duration, std::string& stream) {
+                               std::string& duration, std::string& stream, std::string* why) {
   std::string movie;
   path.make(movie, subdir, file);
-  ffidentify(movie, size, duration, stream);
+  ffidentify(movie, size, duration, stream, why);
   return level_count(size);
 }
 
@@ -342,13 +401,25 @@ bool movie_levels_t::next_step(std::ostream& log, std::ostream& out, std::ostrea
 }
 
 bool movie_levels_t::first_level(std::ostream& out, std::ostream& err) {
-  std::string duration, stream;
-  identify_movie(file_in(m_path, original_dir, m_name), m_size, duration, stream, out);
+  const std::string original = file_in(m_path, original_dir, m_name);
+  std::string duration, stream, why;
+  // A movie ffmpeg cannot tell of (ffmpeg missing or failing) would get
+  // its levels, or keep them, as one of no size and no length.
+  if (!identify_movie(original, m_size, duration, stream, out, &why)) {
+    m_failure = {"the movie cannot be identified: " + as_sentence(why), why};
+    return libutils::fail_to(err, original, ": ffidentify() fail, ", why);
+  }
   m_level = level_count(m_size);
+  // A level's name held by what is not a regular file (a folder made
+  // there) is not taken for the level, nor replaced, nor removed.
+  const std::string held = first_movie_file(m_path, m_name, m_level, is_not_regular);
+  if (!held.empty()) {
+    m_failure = {held + " is not a regular file; it was not replaced.", "not a regular file"};
+    return libutils::fail_to(err, held, ": not replaced, not a regular file");
+  }
   m_dirs = movie_level_dirs(m_level);
   make_level_dirs(m_path, m_dirs);
-  return convert_to(file_in(m_path, original_dir, m_name), file_in(m_path, movie_dir(0), m_movie),
-                    m_size, out, err, &m_failure);
+  return convert_to(original, file_in(m_path, movie_dir(0), m_movie), m_size, out, err, &m_failure);
 }
 
 bool movie_levels_t::level_beside_picture(unsigned long i, std::ostream& log, std::ostream& out,
@@ -368,7 +439,8 @@ bool movie_levels_t::level_beside_picture(unsigned long i, std::ostream& log, st
       line_stream_t echo(stdout);
       libgr::direction2ul_t size;
       std::string duration, stream;
-      identify_movie(file_in(m_path, m_dirs[i - 1], m_movie), size, duration, stream, echo);
+      identify_movie(file_in(m_path, m_dirs[i - 1], m_movie), size, duration, stream, echo,
+                     nullptr);
     }
   };
   std::thread beside;

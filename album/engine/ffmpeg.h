@@ -48,17 +48,18 @@ struct movie_failure_t {
 
 // The movie levels of the camera movie name in "original", in steps, so
 // that several movies can be converted side by side. Each step needs the
-// one before it and runs one encode: the first identifies the movie and
-// makes level 0 at the movie's own size, in "movie0"; step i makes level i
-// from level i - 1 (halved, even sides, as ffshrinkone) while the
-// thumbnail picture of level i - 1 is made on a thread beside it (and a
-// level the album pages will ask the size of is identified); level i
-// is kept only when that picture was made, as when one followed the
-// other. A last step makes the last level's picture. out takes the echoed
-// conversions and identifications, err the failure lines; the pictures'
-// echoes and lines go straight to standard error, but level 0's failure
-// line to log. A failed step ends with its own line on log: the camera
-// movie, ": ffshrinkone() fail, " and the cause.
+// one before it and runs one encode: the first identifies the movie (and
+// fails when its frame size cannot be told) and makes level 0 at the
+// movie's own size, in "movie0"; step i makes level i from level i - 1
+// (halved, even sides, as ffshrinkone) while the thumbnail picture of
+// level i - 1 is made on a thread beside it (and a level the album pages
+// will ask the size of is identified); level i is kept only when that
+// picture was made, as when one followed the other. A last step makes
+// the last level's picture. out takes the echoed conversions and
+// identifications, err the failure lines; the pictures' echoes and lines
+// go straight to standard error, but level 0's failure line to log. A
+// failed step ends with its own line on log: the camera movie,
+// ": ffshrinkone() fail, " and the cause.
 class movie_levels_t {
  public:
   movie_levels_t(const path_t& path, const std::string& name);
@@ -90,11 +91,13 @@ class movie_levels_t {
 // Frame size as shown (0 by 0 when unknown; width and height swapped for a
 // movie whose display rotation is a quarter turn, as phones store portrait
 // movies), duration (e.g. "00:00:02.00") and stream text (e.g. " 25 fps")
-// of a movie. Reports nothing. Like mpidentify, it starts ffmpeg only for
+// of a movie. Reports nothing; why, when given, gets why the size is not
+// known (ffmpeg's or the shell's own words: ffmpeg missing, or failing on
+// the file), "" when it is. Like mpidentify, it starts ffmpeg only for
 // a file not identified before or changed since (see ffidentity.h); only
 // then is the command line echoed.
 void ffidentify(const std::string& file, libgr::direction2ul_t& size, std::string& duration,
-                std::string& stream);
+                std::string& stream, std::string* why = nullptr);
 
 // Duration and stream description (e.g. "mp3, 44100 Hz, stereo, 128 kb/s")
 // of a sound file. Reports nothing.
@@ -105,15 +108,20 @@ void mpidentify(const std::string& file, std::string& duration, std::string& str
 // an unidentified movie).
 unsigned long getffshrinklevel(const path_t& path, const std::string& subdir,
                                const std::string& file, libgr::direction2ul_t& size,
-                               std::string& duration, std::string& stream);
+                               std::string& duration, std::string& stream,
+                               std::string* why = nullptr);
 
 // "movie0" .. "movie" + (level + 1).
 std::vector<std::string> movie_level_dirs(unsigned long level);
 // Whether every level of camera movie name, with level count level, and
-// the picture of each stand in the album, none empty. The pages link a
-// movie's levels only then; a movie that could not be converted is
-// listed by its camera file, as a photo that cannot be read is.
+// the picture of each stand in the album, none empty and each a regular
+// file. The pages link a movie's levels only then; a movie that could not
+// be converted is listed by its camera file, as a photo that cannot be
+// read is.
 bool movie_is_made(const path_t& path, const std::string& name, unsigned long level);
+// Whether the level 0 of camera movie name stands, not empty: the movie
+// was converted once.
+bool movie_has_levels(const path_t& path, const std::string& name);
 // name with its extension replaced by ext (".mp4" for the converted movie,
 // ".jpg" for its thumbnail picture).
 std::string replace_extension(const std::string& name, const char* ext);

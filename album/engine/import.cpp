@@ -32,11 +32,11 @@ void emit_progress(sigc::signal<void, double>& progress, std::size_t k, std::siz
   progress.emit(static_cast<double>(k + 1) / static_cast<double>(n));
 }
 
-enum class import_step_t { copy, skip, text_name, not_regular, left_out, differs };
+enum class import_step_t { copy, skip, refused, text_name, not_regular, left_out, differs };
 
 struct planned_t {
   import_step_t step;
-  std::string holder;  // left_out: the file that holds its pages and levels
+  std::string holder;  // left_out: the file that holds its pages and levels; refused: why
 };
 
 // What the import does with each file, decided before anything is copied.
@@ -50,6 +50,11 @@ std::vector<planned_t> plan_import(const std::string& from, const std::vector<fi
   std::vector<planned_t> steps;
   for (const files_t& file : files) {
     const std::string& name = file.name;
+    // A path from a list would be read and written outside the folders.
+    if (const char* why = not_a_file_name(name)) {
+      steps.push_back({import_step_t::refused, why});
+      continue;
+    }
     const std::string source = from + "/" + name;
     const bool media = is_media_name(name);
     std::string target;
@@ -129,7 +134,10 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
     if (plimlib::g_option.debug) std::cout << name << std::endl;
     const std::string source = from + "/" + name;
     const import_step_t step = steps[k].step;
-    if (step == import_step_t::text_name) {
+    if (step == import_step_t::refused) {
+      libutils::error();
+      failed.add(name, steps[k].holder);
+    } else if (step == import_step_t::text_name) {
       libutils::fail(source, ": name of an album text file, not copied.");
     } else if (step == import_step_t::not_regular) {
       libutils::error();

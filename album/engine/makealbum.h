@@ -16,16 +16,17 @@ namespace tavolin {
 // Copies files of directory from into the album at path (whose directory
 // and "txt" the caller has made), builds their levels and writes the
 // pages. A copy that cannot be written (a full disk) ends it with false
-// and its lines on log. A file that costs only itself (a name in from
-// that is not a regular file, a camera file that cannot be read, a photo
-// that cannot be decoded, a movie that cannot be converted; not copied: a
-// file whose name the album holds with other bytes, whose file stays as it
-// is, and a file whose zoom pages or movie levels would be those of a file
-// in the album or of one before it in files) leaves the
-// others to be made: the pages are written (listing the files
-// in "original" without levels by their camera file), and the result is
-// false. After the steps' lines, log gets one line per such file: its
-// name and why, in words the user can act on.
+// and its lines on log. A file that costs only itself (a name that is no
+// file name, such as "../x.JPG" or "sub/x.JPG"; a name in from that is not
+// a regular file, a camera file that cannot be read, a photo that cannot
+// be decoded, a movie that cannot be converted; not copied: a file whose
+// name the album holds with other bytes, whose file stays as it is, and a
+// file whose zoom pages or movie levels would be those of a file in the
+// album or of one before it in files) leaves the others to be made: the
+// pages are written (listing the files in "original" without levels by
+// their camera file), and the result is false. After the steps' lines,
+// log gets one line per such file: its name and why, in words the user
+// can act on.
 bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& files,
                          const path_t& path, sigc::signal<void, double>& copying,
                          sigc::signal<void, double>& shrinking, sigc::signal<void, double>& pages,

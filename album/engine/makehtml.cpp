@@ -53,15 +53,16 @@ struct album_pages_t {
   unsigned long sound_count = 0;
 
   album_pages_t(const path_t& path, std::ostream& log) : path(path), log(log) {}
-  void load();
+  // False, with the line on log, when a page would be untrue.
+  bool load();
   bool index(sigc::signal<void, double>& progress);
   bool list();
   bool count();
 
   // A photo of "original" without a thumbnail has no level (its camera
-  // file cannot be read), nor has a movie whose levels were not all made
-  // (it could not be converted), nor a file whose pages and levels another
-  // holds: each is listed by its file alone.
+  // file cannot be read; or a level is not a file), nor has a movie whose
+  // levels were not all made (it could not be converted), nor a file whose
+  // pages and levels another holds: each is listed by its file alone.
   bool unleveled(const std::string& name) const {
     if (is_photo_name(name)) return with_thumb.count(name) == 0;
     return unmade_movies.count(name) != 0;
@@ -76,7 +77,7 @@ struct album_pages_t {
   bool open(libutils::replacing_ofstream& out, const char* page, std::string& file);
 };
 
-void album_pages_t::load() {
+bool album_pages_t::load() {
   album.load(path);
   std::string headtext, lasttext;
   loadcommenttxt(path, title, headtext, lasttext);
@@ -97,13 +98,30 @@ void album_pages_t::load() {
     if (is_movie_name(name) && left.count(name) != 0) {
       unmade_movies.insert(name);
     } else if (is_movie_name(name)) {
-      movie.level =
-          getffshrinklevel(path, original_dir, name, movie.size, movie.duration, movie.stream);
+      std::string why;
+      movie.level = getffshrinklevel(path, original_dir, name, movie.size, movie.duration,
+                                     movie.stream, &why);
+      // A movie with levels that ffmpeg cannot tell of now (it is missing
+      // or fails) would be shown at no size and no length: the pages stay
+      // as they were.
+      if (!why.empty() && movie_has_levels(path, name))
+        return libutils::fail_to(log, file_in(path, original_dir, name), ": ffidentify() fail, ",
+                                 why);
       if (!movie_is_made(path, name, movie.level)) unmade_movies.insert(name);
     }
     movies.push_back(movie);
   }
-  for (const std::string& name : thumbs) levels.push_back(getshrinklevel(path, name));
+  // A photo one of whose levels is not a file (a folder made there, which
+  // the level step names) is listed by its camera file alone.
+  for (auto name = thumbs.begin(); name != thumbs.end();) {
+    const unsigned long L = getshrinklevel(path, *name);
+    if (!level_not_a_file(path, *name, L).empty()) {
+      name = thumbs.erase(name);
+      continue;
+    }
+    levels.push_back(L);
+    ++name;
+  }
   // The size links read the head of every level shown: asked for all at
   // once, a cold disk reads them side by side.
   auto level = levels.begin();
@@ -117,6 +135,7 @@ void album_pages_t::load() {
     ++level;
   }
   with_thumb.insert(thumbs.begin(), thumbs.end());
+  return true;
 }
 
 bool album_pages_t::open(libutils::replacing_ofstream& out, const char* page, std::string& file) {
@@ -300,8 +319,7 @@ bool album_pages_t::count() {
 bool makehtml(const path_t& path, sigc::signal<void, double>& progress, std::ostream& log) {
   remove_dead_temps_below(path);
   album_pages_t pages(path, log);
-  pages.load();
-  return pages.index(progress) && pages.list() && pages.count();
+  return pages.load() && pages.index(progress) && pages.list() && pages.count();
 }
 
 }  // namespace tavolin

@@ -464,32 +464,4 @@ bool shrinkoneupdate(std::vector<std::string>& levels, const path_t& path, const
                               std::cerr, scratch);
 }
 
-bool shrink_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,
-                  level_scratch_t& scratch) {
-  const std::string original = file_in(path, original_dir, file.name);
-  const unsigned long level = getshrinklevel_to(original, err);
-  const std::vector<std::string> levels = size_level_dirs(level);
-  make_level_dirs(path, levels);
-  return run_step(log, original, "shinkone", [&](std::ostream& lines) {
-    return shrinkone_with(path, levels, file.name, level, file.rotation, lines, err, scratch);
-  });
-}
-
-bool update_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,
-                  level_scratch_t& scratch) {
-  const unsigned long level = getshrinklevel_to(file_in(path, original_dir, file.name), err);
-  const std::vector<std::string> levels = size_level_dirs(level);
-  make_level_dirs(path, levels);
-  if (file.rotation != 0)
-    return shrinkoneupdate_with(levels, path, file.name, level, 0, file.rotation, log, err,
-                                scratch);
-  // The first level missing, or left empty by an old failure, and all
-  // below it are made again.
-  for (unsigned long h = 0; h < levels.size(); ++h) {
-    if (!is_missing_or_empty(file_in(path, levels[h], file.name))) continue;
-    return shrinkoneupdate_with(levels, path, file.name, level, h, 0, log, err, scratch);
-  }
-  return true;
-}
-
 }  // namespace tavolin

@@ -32,12 +32,18 @@ bool is_media_name(const std::string& name);
 
 // "size0" .. "size" + (level + 1), then "thumb".
 std::vector<std::string> size_level_dirs(unsigned long level);
+// The first file of photo name's levels (in size_level_dirs(level)) whose
+// name is held by what is not a regular file (a folder or FIFO made
+// there): no level is written over it nor is it removed, and no page links
+// it as a picture. "" when there is none.
+std::string level_not_a_file(const path_t& path, const std::string& name, unsigned long level);
 
 // Copies each file of from into path's "original" (media) or "txt"
 // (anything else), with its times, each by way of a temporary name. A file
 // that already is its target or holds the same bytes, or a non-media file
 // named like one of the album's own text files, is skipped. A name that is
-// not a regular file (a FIFO, device or socket), a file whose name stands
+// no file name (not_a_file_name(), util.h) or not a regular file (a FIFO,
+// device or socket), a file whose name stands
 // in the album with other bytes (the album's file stays as it is), or a
 // file whose zoom pages or movie levels would be those of a file in the
 // album or of one before it (nameclash.h) is left out, one line each on
@@ -57,12 +63,13 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
 
 // Makes "thumb", the size levels of every photo and the movie levels of
 // every movie of files (already in "original"); failures go to log. A file
-// that fails (a camera file that cannot be read) gets no level and the
-// others are made all the same; the result is then false. The photos are
-// made on worker threads (level_workers(), levelwork.h) and the movies are
-// converted side by side on threads of their own (movie_encodes(),
-// moviework.h) while this thread waits; progress and the log lines come in
-// list order on this thread, as from one thread, one emission per file.
+// that fails (a camera file that cannot be read, a name that is no file
+// name) gets no level and the others are made all the same; the result is
+// then false. The photos are made on worker threads (level_workers(),
+// levelwork.h) and the movies are converted side by side on threads of
+// their own (movie_encodes(), moviework.h) while this thread waits;
+// progress and the log lines come in list order on this thread, as from
+// one thread, one emission per file.
 bool shrink(const path_t& path, const std::vector<files_t>& files,
             sigc::signal<void, double>& progress, std::ostream& log);
 

@@ -1,7 +1,8 @@
-// shrink and shrinkupdate: the photos' levels are built on worker threads
-// and the movies are converted side by side on a few threads of their own
-// (ffmpeg uses several cores itself); the calling thread takes the results
-// in list order, so that progress and log lines come as from one thread.
+// shrink and shrinkupdate, and their steps of one photo: the photos'
+// levels are built on worker threads and the movies are converted side by
+// side on a few threads of their own (ffmpeg uses several cores itself);
+// the calling thread takes the results in list order, so that progress
+// and log lines come as from one thread.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "album/engine/levelwork.h"
 #include "album/engine/moviework.h"
 #include "album/engine/photolevels.h"
+#include "album/engine/safefile.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
 #include "image/loader_jpeg.h"
@@ -58,7 +60,13 @@ bool run_levels(const path_t& path, const std::vector<files_t>& files,
                          });
   for (std::size_t k = 0; k < n; ++k) {
     const files_t& file = files[k];
-    if (is_photo_name(file.name)) {
+    if (const char* why = not_a_file_name(file.name)) {
+      // Its levels would be written outside the album. The line is the
+      // caller's, from failed, when it keeps one.
+      libutils::error();
+      reasons[k] = why;
+      workers.mark(k, false, failed ? "" : file.name + ": " + why + "\n", "");
+    } else if (is_photo_name(file.name)) {
       workers.add(k, [&photo, &file, &path, &reason = reasons[k]](
                          level_scratch_t& scratch, std::ostream& l, std::ostream& e) {
         libgr::forget_jpeg_error();
@@ -90,6 +98,15 @@ bool run_levels(const path_t& path, const std::vector<files_t>& files,
   return all_made;
 }
 
+// A level's name held by what is not a regular file (a folder made there)
+// is not taken for the level, nor replaced, nor removed: the photo gets no
+// level. (Where every level is written, the writers refuse it themselves.)
+bool levels_are_free(const path_t& path, const std::string& name, unsigned long level,
+                     std::ostream& log) {
+  const std::string held = level_not_a_file(path, name, level);
+  return held.empty() || libutils::fail_to(log, held, ": not replaced, not a regular file");
+}
+
 void make_thumb_dir(const path_t& path) {
   std::string dir;
   path.make(dir, thumb_dir);
@@ -97,6 +114,35 @@ void make_thumb_dir(const path_t& path) {
 }
 
 }  // namespace
+
+bool shrink_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,
+                  level_scratch_t& scratch) {
+  const std::string original = file_in(path, original_dir, file.name);
+  const unsigned long level = getshrinklevel_to(original, err);
+  const std::vector<std::string> levels = size_level_dirs(level);
+  make_level_dirs(path, levels);
+  return run_step(log, original, "shinkone", [&](std::ostream& lines) {
+    return shrinkone_with(path, levels, file.name, level, file.rotation, lines, err, scratch);
+  });
+}
+
+bool update_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,
+                  level_scratch_t& scratch) {
+  const unsigned long level = getshrinklevel_to(file_in(path, original_dir, file.name), err);
+  if (!levels_are_free(path, file.name, level, log)) return false;
+  const std::vector<std::string> levels = size_level_dirs(level);
+  make_level_dirs(path, levels);
+  if (file.rotation != 0)
+    return shrinkoneupdate_with(levels, path, file.name, level, 0, file.rotation, log, err,
+                                scratch);
+  // The first level missing, or left empty by an old failure, and all
+  // below it are made again.
+  for (unsigned long h = 0; h < levels.size(); ++h) {
+    if (!is_missing_or_empty(file_in(path, levels[h], file.name))) continue;
+    return shrinkoneupdate_with(levels, path, file.name, level, h, 0, log, err, scratch);
+  }
+  return true;
+}
 
 bool shrink(const path_t& path, const std::vector<files_t>& files,
             sigc::signal<void, double>& progress, std::ostream& log) {

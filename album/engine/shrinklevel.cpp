@@ -1,5 +1,5 @@
 // The level number of a photo, from its size against the shrink_size
-// setting, and the directories of its levels.
+// setting, and the directories and files of its levels.
 #include <cerrno>
 #include <iostream>
 #include <string>
@@ -21,6 +21,14 @@ std::vector<std::string> size_level_dirs(unsigned long level) {
   for (unsigned long i = 0; i <= level + 1; ++i) dirs.push_back(size_dir(i));
   dirs.push_back(thumb_dir);
   return dirs;
+}
+
+std::string level_not_a_file(const path_t& path, const std::string& name, unsigned long level) {
+  for (const std::string& dir : size_level_dirs(level)) {
+    const std::string file = file_in(path, dir, name);
+    if (is_not_regular(file)) return file;
+  }
+  return "";
 }
 
 unsigned long shrinklevel_of(unsigned long width, unsigned long height) {

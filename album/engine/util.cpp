@@ -53,6 +53,13 @@ bool temp_t::destroy() {
   return true;
 }
 
+const char* not_a_file_name(const std::string& name) {
+  if (name.empty()) return "refused, not a file name: it is empty.";
+  if (name == "." || name == "..") return "refused, not a file name: it names a folder.";
+  if (name.find('/') != std::string::npos) return "refused, not a file name: it holds a \"/\".";
+  return nullptr;
+}
+
 bool stat_succeeds(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;

@@ -38,6 +38,13 @@ extern const char* const ostype;
 // ostype is set and does not begin with "Win" (case ignored).
 bool ostype_iconify();
 
+// Why name cannot name a file directly in a folder: it is empty, "." or
+// "..", or holds a "/" (a path, which could reach out of the album), each
+// in words that follow the name on a failure line; nullptr when it can.
+// Every name given for a folder's file is held to it before it is read or
+// written.
+const char* not_a_file_name(const std::string& name);
+
 // stat() of path succeeds (one trailing "/" dropped); false for "".
 bool is_exist(const std::string& path);
 // stat() of path as written succeeds: "file/" of a plain file does not.

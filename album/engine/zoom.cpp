@@ -2,6 +2,7 @@
 // each photo, and a normal and a double-resolution page per level of each
 // movie, so that a reader steps from the small picture to larger ones.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -43,6 +44,13 @@ bool photo_pages(const path_t& path, const album_t& album, const std::string& na
                  std::ostream& log) {
   const unsigned long L = getshrinklevel(path, name);
   if (L == 0) return true;
+  // A level that is not a file (the level step names it) is linked by no
+  // page: the photo's pages from before go.
+  if (!level_not_a_file(path, name, L).empty()) {
+    for (const std::string& page : zoompages(name, L))
+      unlink(file_in(path, html_dir, page).c_str());
+    return true;
+  }
   const std::vector<std::string> dirs = size_level_dirs(L);
   const std::vector<std::string> pages = zoompages(name, L);
   const std::string url = html_url(name);

@@ -9,6 +9,8 @@
 #include "album/engine/shrink.h"
 #include "album/engine/tests/albumtool.h"
 #include "album/engine/thumbnail.h"
+#include "album/engine/util.h"
+#include "utility/failure.h"
 
 namespace {
 
@@ -85,6 +87,10 @@ int mpidentify_cmd(int argc, char** argv) {
 
 int thumb_cmd(int argc, char** argv) {
   if (argc != 5) return usage_error(argv[0], "ROOT ALBUM NAME SCALE");
+  if (const char* why = not_a_file_name(argv[3])) {
+    libutils::fail(argv[3], ": ", why);
+    return 1;
+  }
   libgr::image2d_t image;
   const path_t path("", argv[1], argv[2]);
   if (!load_scaled_thumbnail(image, path, argv[3], std::atoi(argv[4]))) return 1;

@@ -1,6 +1,7 @@
 // The book pages of a collection whose albums are laid out in the test.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -155,6 +156,21 @@ TEST_F(BookPages, BestListAloneGivesNoListBorder) {
   EXPECT_NE(index.find("<table align=left border=5><td><a href=\"../a/size0/apply.jpg\">"),
             std::string::npos);
   EXPECT_NE(index.find("\t<br><a href=\"../a/size0/best.jpg\"><IMG"), std::string::npos);
+}
+
+// A photo whose thumbnail was lost (a full disk) is left out of the book,
+// which is written with the others and named short.
+TEST_F(BookPages, BookWrittenShortIsNamed) {
+  album("a", {"a.jpg", "b.jpg"});
+  list("a", "print.txt", {"a.jpg", "b.jpg"});
+  ASSERT_EQ(unlink((dir + "/a/thumb/b.jpg").c_str()), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(run(tavolin::E_BESTNAME_PRINT));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                dir + "/_PrintBook: a/b.jpg left out, its thumbnail is missing\n"),
+            std::string::npos);
+  EXPECT_NE(book("_PrintBook/index.html").find("../a/a.jpg"), std::string::npos);
+  EXPECT_EQ(book("_PrintBook/txt/count.txt"), "+1\n");
 }
 
 TEST_F(BookPages, FailuresAreReported) {

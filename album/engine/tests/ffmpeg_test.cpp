@@ -1,8 +1,10 @@
 // Movies through ffmpeg: the readers of canned "ffmpeg -i" output, the
 // command lines, and a real conversion of a short generated movie.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "album/engine/shell.h"
 #include "album/engine/shrink.h"
 #include "album/engine/tests/enginetest.h"
+#include "album/engine/tests/page_fixture.h"
 #include "album/engine/tests/photo_gen.h"
 #include "album/engine/thumbnail.h"
 
@@ -336,6 +339,39 @@ TEST_F(FfmpegTest, MovieLevelsAreHalvedEvenAndNotRedone) {
   EXPECT_EQ(again.find("ffmpeg -y "), std::string::npos) << again;
   EXPECT_EQ(thumbs.find("ffmpeg -y "), std::string::npos) << thumbs;
   EXPECT_TRUE(phototest::same_time(before, phototest::mtime_of(album + "/movie2/clip.mp4")));
+}
+
+// An ffmpeg that fails on everything, first in PATH, once the album's movie
+// is made: the update names the movie with ffmpeg's words and ends with 1,
+// and the album's page stays as it was, where the movie was shown at no
+// size and no length.
+TEST_F(FfmpegTest, UnidentifiedMovieIsNamedAndThePageStays) {
+  REQUIRE_PROGRAM("ffmpeg");
+  const std::string home = tmp / "home", card = tmp / "card", root = tmp / "root";
+  for (const std::string& dir : {home, card, root, tmp / "bin"}) enginetest::make_dirs(dir);
+  enginetest::write_file(
+      home + "/.tavolin",
+      "hwaccel=\r\nffmpeg=" + std::string(enginetest::quick_encoder) + "\r\nshrink_size=64,64\r\n");
+  ASSERT_TRUE(
+      phototest::run("ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=128x96:rate=5 "
+                     "-c:v mjpeg '" +
+                     card + "/clip.avi'"));
+  pagetest::run_result_t r =
+      pagetest::albumtool(home, {"make", card, root, "al", "T", "", "", "clip.avi"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page = enginetest::read_file(root + "/al/index.html");
+  ASSERT_NE(page.find("128x96"), std::string::npos);
+
+  enginetest::write_file(tmp / "bin/ffmpeg",
+                         "#!/bin/sh\necho 'ffmpeg: no codecs here' >&2\nexit 1\n");
+  chmod((tmp / "bin/ffmpeg").c_str(), 0755);
+  testsupport::env_guard path("PATH", (tmp / "bin") + ":" + std::getenv("PATH"));
+  r = pagetest::albumtool(home, {"update", root, "al"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("clip.avi: the movie cannot be identified: ffmpeg: no codecs here.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(enginetest::read_file(root + "/al/index.html"), page);
 }
 
 TEST_F(FfmpegTest, OddHalvedSideBecomesEven) {

@@ -143,6 +143,30 @@ TEST_F(ImportSafety, ClashingNameCostsOnlyItselfAndSameFileIsSkipped) {
               read_file(tmp / "card1/IMG_0001.JPG"));
 }
 
+// A list of names from a script, the card three folders deep: a name that
+// climbs out of the import folder and the album reaches the card's own
+// file, which is refused and named and left as it was, as is a name in a
+// subfolder; only they are left out, by the import and by an update.
+TEST_F(ImportSafety, ANameThatIsNoFileNameIsRefusedAndNothingOutsideTheAlbumIsWritten) {
+  const std::string from = tmp / "card1/DCIM/100APPLE", card = tmp / "cards/b.jpg";
+  enginetest::make_dirs(from + "/sub");
+  enginetest::make_dirs(tmp / "cards");
+  ASSERT_TRUE(write_photo(from + "/a.jpg", 640, 480, 1));
+  ASSERT_TRUE(write_photo(from + "/sub/c.jpg", 640, 480, 3));
+  ASSERT_TRUE(write_photo(card, 640, 480, 2));
+  const auto before = snapshot(tmp / "cards");
+  const std::string out = "../../../cards/b.jpg";
+  EXPECT_FALSE(make(from, {{"a.jpg", 0}, {out, 0}, {"sub/c.jpg", 1}}));
+  EXPECT_EQ(log.str(), out + ": refused, not a file name: it holds a \"/\".\n" +
+                           "sub/c.jpg: refused, not a file name: it holds a \"/\".\n");
+  EXPECT_TRUE(exists(album_dir() + "/thumb/a.jpg"));
+  log.str("");
+  EXPECT_FALSE(update({{out, 0}, {"a.jpg", 0}}));
+  EXPECT_EQ(log.str(), album_dir() + ": shrinkupdate() fail.\n" + out +
+                           ": refused, not a file name: it holds a \"/\".\n");
+  EXPECT_TRUE(snapshot(tmp / "cards") == before) << "the card changed";
+}
+
 // Two phones that both wrote IMG_0002.JPG: albumtool's import into the
 // existing album makes the new photo with its levels, names the other and
 // leaves the album's own as it was.

@@ -1,6 +1,7 @@
-// A FIFO among the camera files, as mkfifo makes one: albumtool ends within
-// seconds (timeout(1) would end it with 124), names the FIFO, and makes the
-// album of the other photos as it would around a file that cannot be read.
+// A FIFO among the camera files, as mkfifo makes one, or one or a folder
+// where a level goes: albumtool ends within seconds (timeout(1) would end
+// it with 124), names it, and makes the album of the other photos as it
+// would around a file that cannot be read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "album/engine/tests/page_fixture.h"
+#include "album/engine/util.h"
 
 namespace {
 
@@ -41,14 +43,27 @@ TEST(NotRegularFile, AlbumtoolEndsNamingAFifoAndMakesTheAlbumOfTheRest) {
   // The album is listed all the same.
   EXPECT_NE(enginetest::read_file(tmp / "index.html").find("al/index.html"), std::string::npos);
 
-  // A FIFO in place of a level: the pages, which ask ahead for every
-  // level's head, still end and name it.
-  const std::string level = album + "/size1/c.jpg";
+  // A FIFO in place of a level and a folder in place of a thumbnail: an
+  // update, which would take them for the levels, and the pages, which ask
+  // ahead for every level's head, still end; the update names each; both
+  // stay, and no page links them as a picture.
+  const std::string level = album + "/size1/c.jpg", thumb = album + "/thumb/a.jpg";
   ASSERT_EQ(unlink(level.c_str()), 0);
   ASSERT_EQ(mkfifo(level.c_str(), 0644), 0);
-  r = pagetest::albumtool(home, {"html", album}, 20);
+  ASSERT_EQ(unlink(thumb.c_str()), 0);
+  enginetest::make_dirs(thumb);
+  r = pagetest::albumtool(home, {"update", tmp.path(), "al"}, 20);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(level + ": not a regular file"), std::string::npos) << r.err;
+  for (const std::string& held : {level, thumb}) {
+    EXPECT_NE(r.err.find(held + ": not replaced, not a regular file\n"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(tavolin::is_not_regular(held)) << held;
+  }
+  for (const char* page : {"/index.html", "/list.html", "/html/c_1.html"}) {
+    const std::string html = enginetest::read_file(album + page);
+    EXPECT_EQ(html.find("size1/c.jpg"), std::string::npos) << page;
+    EXPECT_EQ(html.find("thumb/a.jpg"), std::string::npos) << page;
+  }
 }
 
 }  // namespace
