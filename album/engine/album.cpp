@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <list>
@@ -226,6 +227,12 @@ bool album_t::save(std::ostream& log) {
     wrote = true;
   }
   return wrote;
+}
+
+bool album_t::books_unsaved() const {
+  for (const best_t* l : {&m_best, &m_apply, &m_submit, &m_sale, &m_print, &m_upload})
+    if (l->dirty) return true;
+  return false;
 }
 
 bool load_album_files(const path_t& location, best_t& good, best_t& fail, album_t& album,

@@ -97,6 +97,9 @@ class album_t {
   // them wrote its file or changed was set; changed is cleared.
   bool save(std::ostream& log);
   bool save();
+  // Whether a book list holds a change that is not on disk: after save,
+  // one that could not be written, which the next save tries again.
+  bool books_unsaved() const;
 
   bool best(const std::string& name) const { return has(m_best, name); }
   bool apply(const std::string& name) const { return has(m_apply, name); }

@@ -79,36 +79,25 @@ bool commit_text(libutils::replacing_ofstream& out, std::ostream& log, const std
   return libutils::fail_to(log, path, ": file write error, ", std::strerror(out.error()));
 }
 
-// path's "txt" directory, made when missing, without the temporary files
-// of a writer that died.
-std::string prepared_txt_dir(const path_t& path) {
+// A missing file is removed already (a read-only folder refuses even the
+// removal of a name it does not hold).
+bool remove_comment_file(const std::string& path, std::ostream& log) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+  if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  const int err = errno;
+  return libutils::fail_to(log, path, ": remove fail, ", std::strerror(err));
+}
+
+}  // namespace
+
+std::string prepare_txt_dir(const path_t& path) {
   std::string txtdir;
   path.make(txtdir, txt_dir);
   mkdir(txtdir.c_str(), 0755);
   libutils::remove_dead_temps(txtdir);
   return txtdir;
 }
-
-bool write_head(const std::string& txtdir, const std::string& title, const std::string& head,
-                std::ostream& log) {
-  const std::string headfile = below(txtdir, head_file);
-  libutils::replacing_ofstream ofs;
-  if (!open_text(ofs, headfile)) return open_fail(log, headfile);
-  const std::string line = one_line(title);
-  ofs << line << "\r\n" << line << "\r\n";
-  write_lines(ofs, head);
-  return commit_text(ofs, log, headfile);
-}
-
-bool write_last(const std::string& txtdir, const std::string& last, std::ostream& log) {
-  const std::string lastfile = below(txtdir, last_file);
-  libutils::replacing_ofstream ofs;
-  if (!open_text(ofs, lastfile)) return open_fail(log, lastfile);
-  write_lines(ofs, last);
-  return commit_text(ofs, log, lastfile);
-}
-
-}  // namespace
 
 bool loadcommenttxt(const path_t& path, std::string& title, std::string& head, std::string& last) {
   std::string txtdir;
@@ -143,21 +132,31 @@ void loadcomment(const std::string& txtdir, std::string& title, std::string& hea
   if (open_either(ifs, path, txtdir, last_file, "LAST.TXT")) last = read_all(ifs);
 }
 
-bool savecommenthead(const path_t& path, const std::string& title, const std::string& head,
+bool savecommenthead(const std::string& txtdir, const std::string& title, const std::string& head,
                      std::ostream& log) {
-  return write_head(prepared_txt_dir(path), title, head, log);
+  const std::string headfile = below(txtdir, head_file);
+  libutils::replacing_ofstream ofs;
+  if (!open_text(ofs, headfile)) return open_fail(log, headfile);
+  const std::string line = one_line(title);
+  ofs << line << "\r\n" << line << "\r\n";
+  write_lines(ofs, head);
+  return commit_text(ofs, log, headfile);
 }
 
-bool savecommentlast(const path_t& path, const std::string& last, std::ostream& log) {
-  return write_last(prepared_txt_dir(path), last, log);
+bool savecommentlast(const std::string& txtdir, const std::string& last, std::ostream& log) {
+  const std::string lastfile = below(txtdir, last_file);
+  libutils::replacing_ofstream ofs;
+  if (!open_text(ofs, lastfile)) return open_fail(log, lastfile);
+  write_lines(ofs, last);
+  return commit_text(ofs, log, lastfile);
 }
 
 bool savecommenttxt(const path_t& path, const std::string& title, const std::string& head,
                     const std::string& last, std::ostream& log) {
-  const std::string txtdir = prepared_txt_dir(path);
+  const std::string txtdir = prepare_txt_dir(path);
   // The last comment is tried even where the head could not be written.
-  const bool head_saved = write_head(txtdir, title, head, log);
-  return write_last(txtdir, last, log) && head_saved;
+  const bool head_saved = savecommenthead(txtdir, title, head, log);
+  return savecommentlast(txtdir, last, log) && head_saved;
 }
 
 bool loadphotocomment(std::string& comment, const path_t& path, const std::string& file) {
@@ -198,11 +197,10 @@ bool savephotocomment(const std::string& comment, const std::string& albumdir,
   const std::string stem = below(albumdir, below(txt_dir, libutils::basename(file)));
   const std::string name = stem + comment_extension;
   if (comment.empty()) {
-    unlink(name.c_str());
     // The reader falls back to the upper-case name: remove that too, or
     // the deleted comment would come back.
-    unlink((stem + ".TXT").c_str());
-    return true;
+    const bool removed = remove_comment_file(name, log);
+    return remove_comment_file(stem + ".TXT", log) && removed;
   }
   libutils::replacing_ofstream ofs;
   if (!open_text(ofs, name)) {

@@ -27,11 +27,18 @@ void loadcomment(const std::string& txtdir, std::string& title, std::string& hea
 bool savecommenttxt(const path_t& path, const std::string& title, const std::string& head,
                     const std::string& last, std::ostream& log);
 
-// The files of savecommenttxt one at a time: "head.txt" (the title and the
-// head comment) and "last.txt".
-bool savecommenthead(const path_t& path, const std::string& title, const std::string& head,
+// path's "txt" directory, made when missing, without the temporary files
+// of writers that died (libutils::remove_dead_temps): a save calls it once
+// before it writes anything there, so that on a full disk the room they
+// took is there for every file. Returns the directory.
+std::string prepare_txt_dir(const path_t& path);
+
+// The files of savecommenttxt one at a time, into a txtdir that
+// prepare_txt_dir made ready: "head.txt" (the title and the head comment)
+// and "last.txt".
+bool savecommenthead(const std::string& txtdir, const std::string& title, const std::string& head,
                      std::ostream& log);
-bool savecommentlast(const path_t& path, const std::string& last, std::ostream& log);
+bool savecommentlast(const std::string& txtdir, const std::string& last, std::ostream& log);
 
 // Reads the comment of photo file of the album at path. False without a
 // message when it has none; comment is then unchanged.
@@ -43,8 +50,9 @@ bool loadphotocommentlines(std::list<std::string>& lines, const path_t& path,
                            const std::string& file);
 
 // Writes the comment of photo file into albumdir's "txt" directory, or
-// deletes it when the comment is empty. Failures go to log, or without one
-// to standard error.
+// deletes it (under either name the reader takes) when the comment is
+// empty: a file that stays is a failure like one that cannot be written.
+// Failures go to log, or without one to standard error.
 bool savephotocomment(const std::string& comment, const std::string& albumdir,
                       const std::string& file, std::ostream& log);
 bool savephotocomment(const std::string& comment, const std::string& albumdir,

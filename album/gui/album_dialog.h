@@ -3,6 +3,7 @@
 // book) share around their rows.
 
 #include <string>
+#include <vector>
 
 #include <gtkmm/dialog.h>
 #include <gtkmm/scrolledwindow.h>
@@ -47,6 +48,17 @@ class AlbumDialog : public Gtk::Dialog {
   // The focus on the first control of the rows, where the dialog opens (by
   // default GTK gives it to the first control above them).
   void focus_first_row();
+  // After an OK held (focus_held): the first text not saved, in window
+  // order. The title entry where the title was refused (nothing typed was
+  // saved for want of it), else the first row whose comment is not on
+  // disk, else comments' unsaved_text.
+  template <class Row>
+  static Gtk::Widget* unsaved_text(comment_rows_t& comments, std::vector<Row>& rows) {
+    if (comments.title_entry.get_text().empty()) return &comments.title_entry;
+    for (Row& row : rows)
+      if (row.typed_comment() != row.comment) return &row.comment_view;
+    return comments.unsaved_text();
+  }
 
   const std::string& m_programdir;
   decoded_budget_t& m_decoded;  // for the rows' shelf

@@ -40,10 +40,13 @@ BestBookDialog::BestBookDialog(Gtk::Window& parent, const path_t& book,
   pack_top(full, m_book, m_editable);
   make_rows();
   pack_foot(m_comments, m_book, m_editable);
-  save_before_answer(*this, [this](int response) {
-    return (response != Gtk::RESPONSE_APPLY && !(response == Gtk::RESPONSE_OK && m_editable)) ||
-           save();
-  });
+  save_before_answer(
+      *this,
+      [this](int response) {
+        return (response != Gtk::RESPONSE_APPLY && !(response == Gtk::RESPONSE_OK && m_editable)) ||
+               save();
+      },
+      [this] { return unsaved_text(m_comments, m_rows); });
 }
 
 BestBookDialog::~BestBookDialog() { close_window(*this, m_table); }
@@ -84,7 +87,8 @@ void BestBookDialog::make_rows() {
 
 bool BestBookDialog::save() {
   std::ostringstream comment_log;
-  const bool texts_saved = m_comments.accept_title(*this) && m_comments.save(m_book, comment_log);
+  const bool texts_saved =
+      m_comments.accept_title(*this) && m_comments.save(prepare_txt_dir(m_book), comment_log);
   if (!comment_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, comment_log.str());
   m_private.save(m_book);
   m_progwin.clear();

@@ -18,23 +18,26 @@ void comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
   last = last_view.comment();
 }
 
-bool written_texts_t::save(const path_t& location, const std::string& title,
+bool written_texts_t::save(const std::string& txtdir, const std::string& title,
                            const std::string& head, const std::string& last, std::ostream& log) {
   bool saved = true;
-  const std::pair<std::string, std::string> head_texts(title, head);
-  if (m_head != head_texts) {
-    if (savecommenthead(location, title, head, log))
-      m_head = head_texts;
+  if (!holds_head(title, head)) {
+    if (savecommenthead(txtdir, title, head, log))
+      m_head.emplace(title, head);
     else
       saved = false;
   }
-  if (m_last != last) {
-    if (savecommentlast(location, last, log))
+  if (!holds_last(last)) {
+    if (savecommentlast(txtdir, last, log))
       m_last = last;
     else
       saved = false;
   }
   return saved;
+}
+
+bool written_texts_t::holds_head(const std::string& title, const std::string& head) const {
+  return m_head && m_head->first == title && m_head->second == head;
 }
 
 bool accept_title(Gtk::Window& parent, Gtk::Entry& title_entry) {
@@ -49,7 +52,16 @@ bool save_comment_texts(const Gtk::Entry& title_entry, const CommentView& head_v
                         written_texts_t& written, std::ostream& log) {
   std::string title, head, last;
   comment_texts(title_entry, head_view, last_view, title, head, last);
-  return written.save(location, title, head, last, log);
+  return written.save(prepare_txt_dir(location), title, head, last, log);
+}
+
+Gtk::Widget* unsaved_text(Gtk::Entry& title_entry, const CommentView& head_view,
+                          CommentView& last_view, const written_texts_t& written) {
+  std::string title, head, last;
+  comment_texts(title_entry, head_view, last_view, title, head, last);
+  if (!written.holds_head(title, head)) return &title_entry;
+  if (!written.holds_last(last)) return &last_view;
+  return nullptr;
 }
 
 void comment_rows_t::build(bool editable) {
@@ -95,8 +107,14 @@ bool comment_rows_t::accept_title(Gtk::Window& parent) {
   return tavolin::accept_title(parent, title_entry);
 }
 
-bool comment_rows_t::save(const path_t& location, std::ostream& log) {
-  return save_comment_texts(title_entry, head_view, last_view, location, written, log);
+bool comment_rows_t::save(const std::string& txtdir, std::ostream& log) {
+  std::string title, head, last;
+  read(title, head, last);
+  return written.save(txtdir, title, head, last, log);
+}
+
+Gtk::Widget* comment_rows_t::unsaved_text() {
+  return tavolin::unsaved_text(title_entry, head_view, last_view, written);
 }
 
 }  // namespace tavolin

@@ -29,10 +29,14 @@ void comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
 // file already written is never named as failing.
 class written_texts_t {
  public:
-  // The texts to location, each file not yet written with them; false
-  // when one could not be, its path and cause in log.
-  bool save(const path_t& location, const std::string& title, const std::string& head,
+  // The texts into txtdir (made ready by prepare_txt_dir), each file not
+  // yet written with them; false when one could not be, its path and
+  // cause in log.
+  bool save(const std::string& txtdir, const std::string& title, const std::string& head,
             const std::string& last, std::ostream& log);
+  // Whether "head.txt" and "last.txt" were written with these texts.
+  bool holds_head(const std::string& title, const std::string& head) const;
+  bool holds_last(const std::string& last) const { return m_last == last; }
 
  private:
   std::optional<std::pair<std::string, std::string>> m_head;  // title, head comment
@@ -44,11 +48,18 @@ class written_texts_t {
 // give one: OK and APPLY then save no text.
 bool accept_title(Gtk::Window& parent, Gtk::Entry& title_entry);
 
-// The three texts written to location through written; false when one
-// could not be, told in log.
+// The three texts written to location (its "txt" made ready first)
+// through written; false when one could not be, told in log.
 bool save_comment_texts(const Gtk::Entry& title_entry, const CommentView& head_view,
                         const CommentView& last_view, const path_t& location,
                         written_texts_t& written, std::ostream& log);
+
+// Where the keyboard goes after an OK that did not save them all: the
+// title entry where "head.txt" (the title and the head comment) does not
+// hold the shown texts, else the last view where "last.txt" does not;
+// nullptr when both do.
+Gtk::Widget* unsaved_text(Gtk::Entry& title_entry, const CommentView& head_view,
+                          CommentView& last_view, const written_texts_t& written);
 
 // Title entry and the two comment views with their captions (messages
 // 21, 23, 24), which name them, packed in that order.
@@ -62,8 +73,11 @@ struct comment_rows_t {
   void read(std::string& title, std::string& head, std::string& last) const;
   // accept_title of the title entry.
   bool accept_title(Gtk::Window& parent);
-  // save_comment_texts of the three.
-  bool save(const path_t& location, std::ostream& log);
+  // The three through written into txtdir (made ready by
+  // prepare_txt_dir); false when one could not be, told in log.
+  bool save(const std::string& txtdir, std::ostream& log);
+  // unsaved_text of the three.
+  Gtk::Widget* unsaved_text();
   Gtk::Label title_caption;
   Spoken<Gtk::Entry> title_entry;
   Gtk::Label head_caption;

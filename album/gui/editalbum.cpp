@@ -35,11 +35,14 @@ EditAlbumDialog::EditAlbumDialog(Gtk::Window& parent, const path_t& location,
   pack_top(m_albumdir, location, true);
   make_rows();
   pack_foot(m_comments, location, true);
-  save_before_answer(*this, [this](int response) {
-    if (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) return true;
-    busy_t busy(*this);
-    return save();
-  });
+  save_before_answer(
+      *this,
+      [this](int response) {
+        if (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) return true;
+        busy_t busy(*this);
+        return save();
+      },
+      [this] { return unsaved_text(m_comments, m_items); });
 }
 
 EditAlbumDialog::~EditAlbumDialog() { close_window(*this, m_table); }
@@ -184,6 +187,9 @@ std::vector<files_t> EditAlbumDialog::selected_files() const {
 
 bool EditAlbumDialog::save() {
   bool goodchanged = false;
+  // Before the lists and the texts alike: what dead writers left there
+  // may be the room they need.
+  const std::string txtdir = prepare_txt_dir(m_location);
   // The lists and comments that could not be saved, told in one box.
   std::ostringstream save_log;
   const bool books_written = m_album.save(save_log);
@@ -197,18 +203,21 @@ bool EditAlbumDialog::save() {
     goodchanged = true;
   }
   m_fail.save(save_log);
+  // A list not written keeps its ticks in the open editor, for the next OK.
+  const bool lists_saved = !m_album.books_unsaved() && !m_good.dirty && !m_fail.dirty;
 
   bool texts_saved = false;
   if (m_comments.accept_title(*this)) {
-    texts_saved = m_comments.save(m_location, save_log);
+    texts_saved = m_comments.save(txtdir, save_log);
     // Every photo's comment is tried, whatever failed before it.
     texts_saved = save_all_comment(goodchanged, save_log) && texts_saved;
   }
   if (!save_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, save_log.str());
   if (goodchanged) m_best_due = true;
 
+  const bool saved = texts_saved && lists_saved;
   m_private.save(m_location);
-  if (m_location.album == best_dir) return texts_saved;
+  if (m_location.album == best_dir) return saved;
 
   const std::vector<files_t> files = selected_files();
   m_progress.clear();
@@ -230,7 +239,7 @@ bool EditAlbumDialog::save() {
     std::cerr << m_albumdir << ": updatealbum() fail." << std::endl;
   }
   if (!updated || !best_made) show_error_log(*this, MSG_ERROR_ALBUM_FAILED, log.str());
-  return texts_saved;
+  return saved;
 }
 
 }  // namespace tavolin

@@ -2,8 +2,8 @@
 // The album editor: title, comments and private marker of one album, and
 // for every file of its "original" a comment, a judgement, a rotation and
 // the six book lists. OK and APPLY save, then update the album's levels
-// and pages under the progress window; where a typed text was not saved
-// the editor stays open with it.
+// and pages under the progress window; where a typed text or a tick was
+// not saved the editor stays open with it.
 
 #include <list>
 #include <ostream>
@@ -54,7 +54,7 @@ class EditAlbumDialog : public AlbumDialog {
   void button_is_rotate(unsigned long i);
   void button_rotate(unsigned long i);
   void button_book(unsigned long i, unsigned k);
-  // OK and APPLY: false when a typed text was not saved.
+  // OK and APPLY: false when a typed text or a list was not saved.
   bool save();
 
   const path_t& m_location;

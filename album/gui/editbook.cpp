@@ -269,6 +269,7 @@ bool EditBookDialog::save(int response) {
   m_title_entry.set_text(title);
   m_head_view.get_buffer()->set_text(head);
   m_last_view.get_buffer()->set_text(last);
+  focus_held(*this, unsaved_text(m_title_entry, m_head_view, m_last_view, m_written));
   return false;
 }
 

@@ -33,12 +33,15 @@ GoodAlbumDialog::GoodAlbumDialog(Gtk::Window& parent, const path_t& location,
   pack_top(dir, location, editable);
   make_rows();
   pack_foot(m_comments, location, editable);
-  save_before_answer(*this, [this](int response) {
-    if (!(response == Gtk::RESPONSE_APPLY || (response == Gtk::RESPONSE_OK && m_editable)))
-      return true;
-    busy_t busy(*this);
-    return save();
-  });
+  save_before_answer(
+      *this,
+      [this](int response) {
+        if (!(response == Gtk::RESPONSE_APPLY || (response == Gtk::RESPONSE_OK && m_editable)))
+          return true;
+        busy_t busy(*this);
+        return save();
+      },
+      [this] { return unsaved_text(m_comments, m_items); });
 }
 
 GoodAlbumDialog::~GoodAlbumDialog() { close_window(*this, m_table); }
@@ -117,7 +120,7 @@ bool GoodAlbumDialog::save() {
   std::ostringstream comment_log;
   bool texts_saved = false;
   if (m_comments.accept_title(*this)) {
-    texts_saved = m_comments.save(m_location, comment_log);
+    texts_saved = m_comments.save(prepare_txt_dir(m_location), comment_log);
     // Every photo's comment is tried, whatever failed before it.
     texts_saved = save_all_comment(comment_log) && texts_saved;
   }
@@ -144,6 +147,9 @@ bool GoodAlbumDialog::save() {
   if (!makebesthtml(m_location, m_progress.signal5, m_progress.signal6, log)) ok = false;
   m_progress.hide();
   if (!ok) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
+  // A list not written keeps its ticks in the open dialog, for the next OK.
+  for (const album_t& album : m_albums)
+    if (album.books_unsaved()) return false;
   return texts_saved;
 }
 

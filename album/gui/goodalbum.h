@@ -2,8 +2,9 @@
 // The best-album dialog of a collection: one row for every good photo of
 // every album directly inside it, with its comment and the six book
 // toggles. Editable, OK and APPLY save the albums that changed, rebuild
-// their pages and then the "_Best" pages, and where a typed text was not
-// saved the dialog stays open with it; read-only, OK writes nothing.
+// their pages and then the "_Best" pages, and where a typed text or a tick
+// was not saved the dialog stays open with it; read-only, OK writes
+// nothing.
 
 #include <list>
 #include <ostream>
@@ -43,7 +44,7 @@ class GoodAlbumDialog : public AlbumDialog {
 
  private:
   void button_book(unsigned long i, unsigned k);
-  // OK and APPLY: false when a typed text was not saved.
+  // OK and APPLY: false when a typed text or a list was not saved.
   bool save();
 
   bool m_editable;

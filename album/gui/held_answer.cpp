@@ -11,4 +11,19 @@ void save_before_answer(Gtk::Dialog& dialog, std::function<bool(int response)> s
       false);
 }
 
+void save_before_answer(Gtk::Dialog& dialog, std::function<bool(int response)> save,
+                        std::function<Gtk::Widget*()> unsaved) {
+  save_before_answer(dialog,
+                     [&dialog, save = std::move(save), unsaved = std::move(unsaved)](int response) {
+                       if (save(response)) return true;
+                       focus_held(dialog, unsaved());
+                       return false;
+                     });
+}
+
+void focus_held(Gtk::Dialog& dialog, Gtk::Widget* unsaved) {
+  if (unsaved == nullptr) unsaved = dialog.get_widget_for_response(Gtk::RESPONSE_OK);
+  if (unsaved != nullptr) unsaved->grab_focus();
+}
+
 }  // namespace tavolin

@@ -3,7 +3,7 @@
 // typed could not be saved (an empty title refused, a full disk), the
 // answer is held back, so that run() goes on and the window stays open
 // with every text as typed, to be answered again once the cause is mended,
-// or cancelled.
+// or cancelled. The keyboard is then on what was not saved.
 
 #include <functional>
 
@@ -16,5 +16,16 @@ namespace tavolin {
 // false holds that answer back from them. Called in the dialog's
 // constructor, before any run().
 void save_before_answer(Gtk::Dialog& dialog, std::function<bool(int response)> save);
+
+// The same, and after an answer held, once save is done (it may keep the
+// buttons insensitive meanwhile), focus_held on unsaved().
+void save_before_answer(Gtk::Dialog& dialog, std::function<bool(int response)> save,
+                        std::function<Gtk::Widget*()> unsaved);
+
+// The keyboard focus after an answer held: on unsaved, the first text in
+// the window's order that was not saved, or on OK where that is none (a
+// list or a page failed). A screen reader names it, and Tab goes on from
+// there, where the click on OK had left the focus nowhere.
+void focus_held(Gtk::Dialog& dialog, Gtk::Widget* unsaved);
 
 }  // namespace tavolin

@@ -8,6 +8,7 @@
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/comment.h"
+#include "album/engine/util.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/errorbox.h"
 #include "album/gui/held_answer.h"
@@ -68,9 +69,19 @@ MakeBookDialog::MakeBookDialog(Gtk::Window& parent, const path_t& album)
   add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
   show_all_children(true);
   fit_on_show(*this);
-  save_before_answer(*this, [this](int response) {
-    return (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) || save();
-  });
+  // The next OK writes every text again: the first is unsaved, the name
+  // where no directory has it (but a refused title is the one to mend).
+  save_before_answer(
+      *this,
+      [this](int response) {
+        return (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) || save();
+      },
+      [this]() -> Gtk::Widget* {
+        std::string dir;
+        get_bookdir().make(dir);
+        if (m_title_entry.get_text().empty() || is_exist(dir)) return &m_title_entry;
+        return &m_name_entry;
+      });
 }
 
 MakeBookDialog::~MakeBookDialog() {

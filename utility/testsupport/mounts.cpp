@@ -68,6 +68,10 @@ bool small_tmpfs::make_read_only() const {
          ::mount(nullptr, m_dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+bool small_tmpfs::make_writable() const {
+  return m_mounted && ::mount(nullptr, m_dir.c_str(), nullptr, MS_REMOUNT, nullptr) == 0;
+}
+
 int rerun_with_own_mounts(const std::string& test, std::string& output) {
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);

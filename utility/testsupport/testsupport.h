@@ -105,8 +105,9 @@ class small_tmpfs {
   // removes it.
   bool fill(std::size_t leave = 0) const;
   bool unfill() const;
-  // Mounted again read-only.
+  // Mounted again read-only, or writable.
   bool make_read_only() const;
+  bool make_writable() const;
 
  private:
   std::string m_dir;

@@ -1,8 +1,9 @@
 // What the album editor's OK tells: on a disk with little room left every
 // file of the album is afterwards its old self or what the same OK writes
 // with room, no page is cut, no empty file is made, and the error box
-// names a file that could not be saved and why, while the editor stays
-// open for an OK again; where everything is saved no box shows.
+// names a file that could not be saved (or removed, or a list) and why,
+// while the editor stays open for an OK again with the keyboard on what
+// was not saved; where everything is saved no box shows.
 #include <glibmm/main.h>
 #include <gtkmm/messagedialog.h>
 #include <sys/stat.h>
@@ -188,6 +189,51 @@ TEST_F(EditAlbumSave, TextsThatCannotBeWrittenLeaveTheOthersWrittenAndTheEditorO
   EXPECT_EQ(read_file(dir + "/txt/head.txt"), "Trip\r\nTrip\r\nhead\r\n");
   EXPECT_EQ(inode("a.txt"), first_a);
   EXPECT_EQ(inode("last.txt"), first_last);
+}
+
+// A photo's comment cleared on a read-only disk: the box names its file
+// and why, and the editor stays open with the keyboard on that comment,
+// the first text not saved; once the disk is writable OK removes it.
+TEST_F(EditAlbumSave, ACommentThatCannotBeRemovedIsNamedAndRemovedByTheNextOk) {
+  REQUIRE_OWN_MOUNTS();
+  ASSERT_TRUE(fs.ok()) << fs.why();
+  ASSERT_TRUE(make_album("2024"));
+  guitest::write_file(dir + "/txt/b.txt", "old words\r\n");
+  tavolin::EditAlbumDialog dialog(parent, location, program.dir, decoded);
+  dialog.items()[1].comment_view.get_buffer()->set_text("");
+  ASSERT_TRUE(fs.make_read_only());
+  box_answers boxes;
+  answer_twice(dialog, [&](tavolin::EditAlbumDialog& d) {
+    EXPECT_EQ(d.get_focus(), &d.items()[1].comment_view);
+    EXPECT_TRUE(fs.make_writable());
+    collectiontest::click(d, Gtk::RESPONSE_OK);
+  });
+  ASSERT_FALSE(boxes.texts.empty());
+  const std::string named = dir + "/txt/b.txt: remove fail, " + std::strerror(EROFS);
+  EXPECT_NE(boxes.texts[0].find(named), std::string::npos) << boxes.texts[0];
+  EXPECT_FALSE(guitest::exists(dir + "/txt/b.txt"));
+}
+
+// A directory at "print.txt": the box names it, the editor stays open with
+// the Print tick and the keyboard on OK (no text is unsaved); once the
+// directory is gone OK writes the list.
+TEST_F(EditAlbumSave, APrintTickThatCannotBeSavedKeepsTheEditorOpenForTheNextOk) {
+  ASSERT_TRUE(make_album("2024"));
+  std::filesystem::create_directory(dir + "/txt/print.txt");
+  tavolin::EditAlbumDialog dialog(parent, location, program.dir, decoded);
+  Gtk::CheckButton& print = dialog.items()[1].books.toggle[4];
+  print.set_active(true);
+  box_answers boxes;
+  answer_twice(dialog, [&](tavolin::EditAlbumDialog& d) {
+    EXPECT_TRUE(print.get_active());
+    EXPECT_EQ(d.get_focus(), d.get_widget_for_response(Gtk::RESPONSE_OK));
+    std::filesystem::remove(dir + "/txt/print.txt");
+    collectiontest::click(d, Gtk::RESPONSE_OK);
+  });
+  ASSERT_FALSE(boxes.texts.empty());
+  const std::string named = dir + "/txt/print.txt: " + std::strerror(EISDIR);
+  EXPECT_NE(boxes.texts[0].find(named), std::string::npos) << boxes.texts[0];
+  EXPECT_EQ(read_file(dir + "/txt/print.txt"), "b.jpg\r\n");
 }
 
 // A good photo's comment changed in a collection that has no best album:
