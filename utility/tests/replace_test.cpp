@@ -210,7 +210,9 @@ TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   const std::string init = tmp / ".00000001-00000005.jpg";  // pid 1 runs for good
   for (const std::string& f : {dead, recent, own, init, tmp / ".part", tmp / "c.part"}) {
     ASSERT_TRUE(write_file(f, "x"));
-    if (f != recent) ASSERT_TRUE(testsupport::age_file(f)) << f;
+    if (f != recent) {
+      ASSERT_TRUE(testsupport::age_file(f)) << f;
+    }
   }
   EXPECT_EQ(libutils::remove_dead_temps(tmp.path()), 1u);
   EXPECT_FALSE(std::filesystem::exists(dead));
