@@ -30,10 +30,11 @@ void EditBookDialog::new_collection() {
   m_next_focus = {EDITBOOK_NEW_COLLECTION, ""};
   MakeBookDialog dialog(*this, m_albumdir);
   for (;;) {
-    const int response = dialog.run();
-    if (response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT) return;
+    const int response = run_dialog(dialog);
+    if (ends_as_cancel(response)) return;
+    // An OK or APPLY that run() gives has made the collection: one the
+    // dialog refused (an empty title) is held back from it.
     if (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) continue;
-    if (!accept_title(dialog, dialog.m_title_entry)) continue;
     m_next_focus.row = dialog.get_bookdir().album;
     if (response == Gtk::RESPONSE_OK) break;
   }
@@ -57,8 +58,8 @@ void EditBookDialog::new_album() {
     rmdir(made_dir.c_str());
   };
   for (;;) {
-    const int response = dialog.run();
-    if (response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT) {
+    const int response = run_dialog(dialog);
+    if (ends_as_cancel(response)) {
       let_go_of_made("");
       return;
     }

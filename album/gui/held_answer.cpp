@@ -11,4 +11,15 @@ void save_before_answer(Gtk::Dialog& dialog, std::function<bool(int response)> s
       false);
 }
 
+int run_dialog(Gtk::Dialog& dialog) {
+  const int response = dialog.run();
+  if (response == Gtk::RESPONSE_NONE) gtk_widget_unrealize(GTK_WIDGET(dialog.gobj()));
+  return response;
+}
+
+bool ends_as_cancel(int response) {
+  return response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT ||
+         response == Gtk::RESPONSE_NONE;
+}
+
 }  // namespace tavolin
