@@ -1,8 +1,5 @@
 #include "album/gui/editbook.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -83,6 +80,7 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
 EditBookDialog::~EditBookDialog() { close_window(*this, m_table); }
 
 bool EditBookDialog::make_items() {
+  const typed_rows_t typed = typed_rows();
   {
     // The table is out of the window until the end of this block.
     const rows_rebuilt_t rebuilt(m_table);
@@ -92,9 +90,11 @@ bool EditBookDialog::make_items() {
 
     std::string title, head, last;
     loadcommenttxt(m_albumdir, title, head, last);
-    m_title_entry.set_text(to_utf8(title));
-    m_head_view.show_comment(head);
-    m_last_view.show_comment(last);
+    const Glib::ustring read_title = to_utf8(title);
+    if (m_title_entry.get_text() == m_read_title) m_title_entry.set_text(read_title);
+    m_read_title = read_title;
+    m_head_view.show_unless_typed(head);
+    m_last_view.show_unless_typed(last);
 
     std::vector<subdir_t> found;
     if (!list_subdirs(m_fulldir, m_dirnames, found)) return false;
@@ -113,9 +113,9 @@ bool EditBookDialog::make_items() {
       row.name_entry.set_speech(in_row(MSG_NAME_COLUMN, row.name));
       row.list_button.set_speech(in_row(row.name));
       row.remove_button.set_speech(in_row(row.name));
-      const Glib::ustring shown_name = to_utf8(row.name);
-      row.name_entry.set_text(shown_name);
-      shorten_entry(row.name_entry, static_cast<int>(shown_name.size()), name_chars);
+      row.name_entry.set_text(to_utf8(row.name));
+      keep_typed(row, typed);
+      shorten_entry(row.name_entry, static_cast<int>(row.name_entry.get_text().size()), name_chars);
       row.build(found[i], location, row.list_button, MSG_EDIT);
       set_button_text(row.remove_button, msg_utf8(MSG_REMOVE));
       attach_columns(m_table, static_cast<guint>(i),
@@ -144,50 +144,49 @@ void EditBookDialog::on_response(int response) {
 }
 
 bool EditBookDialog::save(int response) {
-  // As typed: the rows and texts are built anew from disk below.
-  const Glib::ustring title = m_title_entry.get_text();
-  const Glib::ustring head = m_head_view.get_buffer()->get_text();
-  const Glib::ustring last = m_last_view.get_buffer()->get_text();
   std::ostringstream log;
   const bool texts_saved =
       accept_title(*this, m_title_entry) &&
       save_comment_texts(m_title_entry, m_head_view, m_last_view, m_albumdir, m_written, log);
+  std::set<std::string> targets;
+  const bool rows_saved = save_rows(targets, log);
+  // One box names each text and name not saved, with its cause.
   if (!log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
-  const bool rows_rebuilt = save_rows_and_pages(response);
-  if (texts_saved) return true;
+  const bool rows_rebuilt = save_pages(response, targets);
+  if (texts_saved && rows_saved) return true;
   // Kept open: the rows as the disk has them (a rename done is not tried
-  // again), the texts as typed.
+  // again), with everything typed that was not saved.
   if (!rows_rebuilt) {
     make_items();
     show_all_children(true);
   }
-  m_title_entry.set_text(title);
-  m_head_view.get_buffer()->set_text(head);
-  m_last_view.get_buffer()->set_text(last);
   return false;
 }
 
-bool EditBookDialog::save_rows_and_pages(int response) {
-  // A name shown with U+FFFD and left as it was keeps its row as it is.
-  std::vector<std::string> new_names(m_items.size());
-  for (std::size_t i = 0; i < m_items.size(); ++i)
-    new_names[i] = edited_text(m_items[i].name_entry.get_text(), m_items[i].name);
-
-  m_progwin.show();
-  m_progwin.setProgress5(0);
-  m_progwin.setProgress6(0);
-  std::set<std::string> targets;
-  for (std::size_t i = 0; i < m_items.size(); ++i) {
-    const item_t& row = m_items[i];
+bool EditBookDialog::save_rows(std::set<std::string>& targets, std::ostream& log) {
+  bool saved = true;
+  for (const item_t& row : m_items) {
     if (row.private_check.get_active() != row.was_private)
       set_private(path_t("", m_fulldir, row.name), row.private_check.get_active());
-    const std::string& new_name = new_names[i];
+    // A name shown with U+FFFD and left as it was keeps its row as it is.
+    const std::string new_name = edited_text(row.name_entry.get_text(), row.name);
     if (new_name == row.name) continue;
-    // rename(2), never a shell; a refused name keeps the row as it was.
-    if (!rename_entry(m_fulldir, row.name, new_name, std::cerr)) continue;
+    // rename(2), never a shell; a name refused or not given is named with
+    // its cause, and the row keeps its own.
+    if (!rename_entry(m_fulldir, row.name, new_name, log)) {
+      saved = false;
+      continue;
+    }
     const std::string::size_type slash = new_name.rfind('/');
     if (slash != std::string::npos) targets.insert(new_name.substr(0, slash + 1));
   }
+  return saved;
+}
+
+bool EditBookDialog::save_pages(int response, const std::set<std::string>& targets) {
+  m_progwin.show();
+  m_progwin.setProgress5(0);
+  m_progwin.setProgress6(0);
   // The pages that could not be written, told in one box. A collection
   // without a best album has none to write.
   std::ostringstream page_log;

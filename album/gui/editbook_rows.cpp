@@ -1,5 +1,6 @@
-// The edit hub's row buttons (the editor of a row's directory, removal)
-// and its update of everything below the collection.
+// The edit hub's row buttons (the editor of a row's directory, removal),
+// what is typed in its rows kept across their rebuilds, and its update of
+// everything below the collection.
 #include <algorithm>
 #include <iostream>
 #include <sstream>
@@ -138,6 +139,24 @@ void EditBookDialog::focus_after(const hub_focus_t& last) {
     return;
   }
   if (Gtk::Widget* button = get_widget_for_response(last.response)) button->grab_focus();
+}
+
+EditBookDialog::typed_rows_t EditBookDialog::typed_rows() const {
+  typed_rows_t typed;
+  for (const item_t& row : m_items) {
+    const Glib::ustring name = row.name_entry.get_text();
+    if (name != to_utf8(row.name)) typed.names[row.name] = name;
+    const bool is_private = row.private_check.get_active();
+    if (is_private != row.was_private) typed.checks[row.name] = is_private;
+  }
+  return typed;
+}
+
+void EditBookDialog::keep_typed(item_t& row, const typed_rows_t& typed) {
+  const auto name = typed.names.find(row.name);
+  if (name != typed.names.end()) row.name_entry.set_text(name->second);
+  const auto check = typed.checks.find(row.name);
+  if (check != typed.checks.end()) row.private_check.set_active(check->second);
 }
 
 bool EditBookDialog::rebuild_page() {
