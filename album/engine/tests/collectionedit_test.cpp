@@ -118,8 +118,7 @@ TEST(AlbumDirectory, IsMadeWithCommentsAndMarkerAndReusedWhenItExists) {
   EXPECT_TRUE(exists(dir / "trip/keep.me"));
   EXPECT_EQ(read_file(dir / "trip/txt/head.txt"), "Trip 2\r\nTrip 2\r\n");
 
-  // Below a missing directory nothing can be made: the folder is named
-  // with its cause.
+  // Below a missing directory nothing can be written: false with the line.
   std::ostringstream fail;
   EXPECT_FALSE(make_album_dir(path_t("", dir / "none", "trip"), "T", "", "", true, fail));
   EXPECT_EQ(fail.str(), dir / "none/trip" + ": mkdir fail, No such file or directory\n");

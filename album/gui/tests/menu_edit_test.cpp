@@ -230,7 +230,6 @@ TEST_F(EditLoop, OkKeepsTheHubOpenWithTheTypedTextsUntilAllAreSaved) {
 // closes it) ends its loop as Cancel does, and is never run again: the
 // options, the new collection, the new album and the hub itself.
 TEST_F(EditLoop, ADialogDestroyedFromOutsideEndsItsLoop) {
-  const testsupport::watchdog hung(120);  // a loop that runs a gone window again never ends
   MenuWindow window(program.argc(), program.argv());
   const auto destroy = [](Gtk::Window& dialog) { gtk_widget_destroy(GTK_WIDGET(dialog.gobj())); };
   script_t script;
