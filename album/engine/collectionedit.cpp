@@ -25,6 +25,19 @@ bool refuse_errno(std::ostream& log, const std::string& what, const char* why, i
   return libutils::fail_to(log, what, ": ", why, ", ", std::strerror(err));
 }
 
+// dir made (mode 0755), or there already as a directory: an existing
+// one is used as it is.
+bool make_dir(const std::string& dir, std::ostream& log) {
+  if (mkdir(dir.c_str(), 0755) == 0) return true;
+  int err = errno;
+  struct stat st;
+  if (err == EEXIST && stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    err = ENOTDIR;
+  }
+  return refuse_errno(log, dir, "mkdir fail", err);
+}
+
 bool is_child_name(const std::string& name) { return not_a_file_name(name) == nullptr; }
 
 }  // namespace
@@ -79,7 +92,9 @@ bool make_album_dir(const path_t& dir, const std::string& title, const std::stri
                     const std::string& last, bool is_private, std::ostream& log) {
   std::string full;
   dir.make(full);
-  mkdir(full.c_str(), 0755);  // an existing directory is used as it is
+  // A folder that cannot be made is named with its cause, not as the
+  // comment file that then could not be opened in it.
+  if (!make_dir(full, log) || !make_dir(below(full, txt_dir), log)) return false;
   if (!savecommenttxt(dir, title, head, last, log)) return false;
   set_private(dir, is_private);
   return true;

@@ -51,9 +51,10 @@ bool set_private(const path_t& dir, bool on);
 // Whether dir's marker exists.
 bool get_private(const path_t& dir);
 
-// Makes the directory of dir (mode 0755; an existing one is used), writes
-// its comment files and sets its private marker. False, with the lines on
-// log, when the comment files cannot be written (the marker is then left).
+// Makes the directory of dir and its "txt" (mode 0755; existing ones are
+// used), writes its comment files and sets its private marker. False, with
+// the lines on log, when a directory cannot be made (its path and cause)
+// or the comment files cannot be written (the marker is then left).
 bool make_album_dir(const path_t& dir, const std::string& title, const std::string& head,
                     const std::string& last, bool is_private, std::ostream& log);
 

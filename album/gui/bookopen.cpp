@@ -10,6 +10,7 @@
 #include "album/gui/editalbum.h"
 #include "album/gui/editbook.h"
 #include "album/gui/goodalbum.h"
+#include "album/gui/held_answer.h"
 #include "album/gui/row_table.h"
 #include "album/gui/viewalbum.h"
 #include "album/gui/viewbook.h"
@@ -22,7 +23,7 @@ template <typename Dialog>
 int run_keeping_scroll(Dialog& dialog, Gtk::ScrolledWindow& scrolled,
                        Glib::RefPtr<Gtk::Adjustment>& kept) {
   if (kept) scrolled.set_vadjustment(kept);
-  const int response = dialog.run();
+  const int response = run_dialog(dialog);
   if (response == Gtk::RESPONSE_APPLY) kept = scrolled.get_vadjustment();
   return response;
 }
@@ -43,7 +44,7 @@ int run_editor(Gtk::Window& parent, Glib::RefPtr<Gtk::Adjustment>& kept, Args&&.
 template <typename Dialog, typename... Args>
 void open_readonly(Gtk::Window& parent, Args&&... args) {
   auto dialog = std::make_unique<Dialog>(parent, std::forward<Args>(args)...);
-  dialog->run();
+  run_dialog(*dialog);
   close_rows_dialog(std::move(dialog));
 }
 
@@ -72,7 +73,7 @@ int run_collection_editor(Gtk::Window& parent, const path_t& location,
   // Destroyed here, not when idle (see close_window).
   EditBookDialog hub(parent, location, program_dir, program_file, decoded);
   hub.focus_after(focus);
-  const int response = hub.run();
+  const int response = run_dialog(hub);
   focus = hub.next_focus();
   no_title = hub.m_title_entry.get_text().empty();
   if (Gtk::Table* next = rebuilt_next(response, no_title)) unhook_rows(*next);

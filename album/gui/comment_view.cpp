@@ -29,6 +29,15 @@ void CommentView::show_comment(const std::string& stored) {
   buffer->place_cursor(buffer->begin());
 }
 
+void CommentView::show_unless_typed(const std::string& stored) {
+  const Glib::ustring text = get_buffer()->get_text(true);
+  if (text == to_utf8(comment_lines(stored))) {
+    m_shown = stored;  // the file has what the view shows: the caret stays
+    return;
+  }
+  if (text == to_utf8(comment_lines(m_shown))) show_comment(stored);
+}
+
 std::string CommentView::comment() const {
   const Glib::ustring text = get_buffer()->get_text(true);
   if (text == to_utf8(comment_lines(m_shown))) return m_shown;

@@ -20,6 +20,10 @@ class CommentView : public Gtk::TextView {
   // after the last, the caret at the start: where a screen reader starts
   // reading.
   void show_comment(const std::string& stored);
+  // show_comment of a comment read anew from its file, unless the view
+  // holds what the user typed and has not saved: a text that differs from
+  // the comment shown last and from this one, which stays as typed.
+  void show_unless_typed(const std::string& stored);
   // The comment to store, in the locale's encoding: the one shown last,
   // byte for byte, while the view still shows it (a comment the user left
   // is never changed, nor one shown with U+FFFD); else the lines of the

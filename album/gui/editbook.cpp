@@ -1,30 +1,21 @@
 #include "album/gui/editbook.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <iostream>
 #include <set>
 #include <sstream>
 
-#include <gtkmm/messagedialog.h>
 #include <gtkmm/stock.h>
 
 #include "album/engine/best.h"
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/comment.h"
-#include "album/engine/global.h"
 #include "album/engine/layout.h"
-#include "album/engine/makealbum.h"
 #include "album/engine/util.h"
 #include "album/gui/cell_grid.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/errorbox.h"
 #include "album/gui/held_answer.h"
-#include "album/gui/makealbum.h"
-#include "album/gui/makebook.h"
 #include "album/gui/outside_programs.h"
 #include "album/gui/row_table.h"
 #include "album/gui/screenfit.h"
@@ -89,6 +80,7 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
 EditBookDialog::~EditBookDialog() { close_window(*this, m_table); }
 
 bool EditBookDialog::make_items() {
+  const typed_rows_t typed = typed_rows();
   {
     // The table is out of the window until the end of this block.
     const rows_rebuilt_t rebuilt(m_table);
@@ -98,9 +90,11 @@ bool EditBookDialog::make_items() {
 
     std::string title, head, last;
     loadcommenttxt(m_albumdir, title, head, last);
-    m_title_entry.set_text(to_utf8(title));
-    m_head_view.show_comment(head);
-    m_last_view.show_comment(last);
+    const Glib::ustring read_title = to_utf8(title);
+    if (m_title_entry.get_text() == m_read_title) m_title_entry.set_text(read_title);
+    m_read_title = read_title;
+    m_head_view.show_unless_typed(head);
+    m_last_view.show_unless_typed(last);
 
     std::vector<subdir_t> found;
     if (!list_subdirs(m_fulldir, m_dirnames, found)) return false;
@@ -119,9 +113,9 @@ bool EditBookDialog::make_items() {
       row.name_entry.set_speech(in_row(MSG_NAME_COLUMN, row.name));
       row.list_button.set_speech(in_row(row.name));
       row.remove_button.set_speech(in_row(row.name));
-      const Glib::ustring shown_name = to_utf8(row.name);
-      row.name_entry.set_text(shown_name);
-      shorten_entry(row.name_entry, static_cast<int>(shown_name.size()), name_chars);
+      row.name_entry.set_text(to_utf8(row.name));
+      keep_typed(row, typed);
+      shorten_entry(row.name_entry, static_cast<int>(row.name_entry.get_text().size()), name_chars);
       row.build(found[i], location, row.list_button, MSG_EDIT);
       set_button_text(row.remove_button, msg_utf8(MSG_REMOVE));
       attach_columns(m_table, static_cast<guint>(i),
@@ -149,151 +143,51 @@ void EditBookDialog::on_response(int response) {
   }
 }
 
-void EditBookDialog::new_collection() {
-  m_next_focus = {EDITBOOK_NEW_COLLECTION, ""};
-  MakeBookDialog dialog(*this, m_albumdir);
-  for (;;) {
-    const int response = dialog.run();
-    if (response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT) return;
-    if (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) continue;
-    if (!accept_title(dialog, dialog.m_title_entry)) continue;
-    m_next_focus.row = dialog.get_bookdir().album;
-    if (response == Gtk::RESPONSE_OK) break;
-  }
-  make_items();
-  show_all_children(true);
-}
-
-void EditBookDialog::new_album() {
-  m_next_focus = {EDITBOOK_NEW_ALBUM, ""};
-  MakeAlbumDialog dialog(*this, g_global.from, m_fulldir, m_program_file);
-  ProgWin progwin(dialog);
-  std::string from, title, head, last;
-  path_t to;
-  std::vector<files_t> files;
-  // The directory an OK made whose comments could not be written: an OK
-  // again goes on into it without asking, and it goes when it stays empty.
-  std::string made_dir;
-  const auto let_go_of_made = [&made_dir](const std::string& kept) {
-    if (made_dir.empty() || made_dir == kept) return;
-    rmdir(below(made_dir, txt_dir).c_str());  // only what is empty
-    rmdir(made_dir.c_str());
-  };
-  for (;;) {
-    const int response = dialog.run();
-    if (response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT) {
-      let_go_of_made("");
-      return;
-    }
-    if (response != Gtk::RESPONSE_OK) continue;
-    from = from_utf8(dialog.m_from_entry.get_text());
-    to = dialog.get_to();
-    dialog.m_comments.read(title, head, last);
-    std::string to_dir;
-    to.make(to_dir);
-    // The album's own text files are never imported over the comments
-    // written below.
-    files = importable_files(dialog.selected_files());
-    e_newalbum_t check = check_newalbum(files, from, to, title, to_dir == made_dir);
-    if (check == NEWALBUM_EXISTS) {
-      Gtk::MessageDialog question(dialog, msg_utf8(MSG_ASK_ALBUM_EXISTS), false,
-                                  Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, false);
-      question.set_title(msg_utf8(MSG_ERROR_TITLE));
-      if (question.run() != Gtk::RESPONSE_YES) continue;
-      check = check_newalbum(files, from, to, title, true);
-    }
-    if (check != NEWALBUM_OK) {
-      show_error_log(dialog, newalbum_message(check));
-      // The user is to give a title where one was missing.
-      if (check == NEWALBUM_NO_TITLE) dialog.m_comments.title_entry.grab_focus();
-      continue;
-    }
-    // A card file whose name the album holds with other bytes is left out
-    // by the import, and named in the box after it.
-    const bool existed = is_exist(to_dir);
-    std::ostringstream comment_log;
-    if (make_album_dir(to, title, head, last, dialog.m_private.check.get_active(), comment_log)) {
-      let_go_of_made(to_dir);
-      break;
-    }
-    // Kept open with everything typed and chosen, for an OK again once
-    // the cause is mended.
-    if (!existed && is_exist(to_dir)) {
-      let_go_of_made(to_dir);
-      made_dir = to_dir;
-    }
-    show_error_log(dialog, MSG_ERROR_NOT_SAVED, comment_log.str());
-  }
-  m_next_focus.row = to.album;
-
-  progwin.show();
-  progwin.setProgress1(0);
-  std::ostringstream log;
-  const bool made = makealbumwithrotate(from, files, to, progwin.signal1, progwin.signal2,
-                                        progwin.signal3, progwin.signal4, log);
-  // An album made without some of its files (a movie that could not be
-  // converted) is an album all the same: the collection lists it before
-  // the box tells which files failed and why.
-  hide();
-  std::ostringstream page_log;
-  const bool paged = makehtmlbook(m_albumdir, page_log);
-  progwin.hide();
-  if (paged) {
-    make_items();
-    show_all_children(true);
-  } else {
-    libutils::error();
-    std::cerr << "makehtmlbook() fail." << std::endl;
-  }
-  if (!made || !paged) show_error_log(dialog, MSG_ERROR_ALBUM_FAILED, log.str() + page_log.str());
-}
-
 bool EditBookDialog::save(int response) {
-  // As typed: the rows and texts are built anew from disk below.
-  const Glib::ustring title = m_title_entry.get_text();
-  const Glib::ustring head = m_head_view.get_buffer()->get_text();
-  const Glib::ustring last = m_last_view.get_buffer()->get_text();
   std::ostringstream log;
   const bool texts_saved =
       accept_title(*this, m_title_entry) &&
       save_comment_texts(m_title_entry, m_head_view, m_last_view, m_albumdir, m_written, log);
+  std::set<std::string> targets;
+  const bool rows_saved = save_rows(targets, log);
+  // One box names each text and name not saved, with its cause.
   if (!log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
-  const bool rows_rebuilt = save_rows_and_pages(response);
-  if (texts_saved) return true;
+  const bool rows_rebuilt = save_pages(response, targets);
+  if (texts_saved && rows_saved) return true;
   // Kept open: the rows as the disk has them (a rename done is not tried
-  // again), the texts as typed.
+  // again), with everything typed that was not saved.
   if (!rows_rebuilt) {
     make_items();
     show_all_children(true);
   }
-  m_title_entry.set_text(title);
-  m_head_view.get_buffer()->set_text(head);
-  m_last_view.get_buffer()->set_text(last);
-  focus_held(*this, unsaved_text(m_title_entry, m_head_view, m_last_view, m_written));
+  focus_held(*this, first_unsaved());
   return false;
 }
 
-bool EditBookDialog::save_rows_and_pages(int response) {
-  // A name shown with U+FFFD and left as it was keeps its row as it is.
-  std::vector<std::string> new_names(m_items.size());
-  for (std::size_t i = 0; i < m_items.size(); ++i)
-    new_names[i] = edited_text(m_items[i].name_entry.get_text(), m_items[i].name);
-
-  m_progwin.show();
-  m_progwin.setProgress5(0);
-  m_progwin.setProgress6(0);
-  std::set<std::string> targets;
-  for (std::size_t i = 0; i < m_items.size(); ++i) {
-    const item_t& row = m_items[i];
+bool EditBookDialog::save_rows(std::set<std::string>& targets, std::ostream& log) {
+  bool saved = true;
+  for (const item_t& row : m_items) {
     if (row.private_check.get_active() != row.was_private)
       set_private(path_t("", m_fulldir, row.name), row.private_check.get_active());
-    const std::string& new_name = new_names[i];
+    // A name shown with U+FFFD and left as it was keeps its row as it is.
+    const std::string new_name = edited_text(row.name_entry.get_text(), row.name);
     if (new_name == row.name) continue;
-    // rename(2), never a shell; a refused name keeps the row as it was.
-    if (!rename_entry(m_fulldir, row.name, new_name, std::cerr)) continue;
+    // rename(2), never a shell; a name refused or not given is named with
+    // its cause, and the row keeps its own.
+    if (!rename_entry(m_fulldir, row.name, new_name, log)) {
+      saved = false;
+      continue;
+    }
     const std::string::size_type slash = new_name.rfind('/');
     if (slash != std::string::npos) targets.insert(new_name.substr(0, slash + 1));
   }
+  return saved;
+}
+
+bool EditBookDialog::save_pages(int response, const std::set<std::string>& targets) {
+  m_progwin.show();
+  m_progwin.setProgress5(0);
+  m_progwin.setProgress6(0);
   // The pages that could not be written, told in one box. A collection
   // without a best album has none to write.
   std::ostringstream page_log;

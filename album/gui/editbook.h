@@ -6,9 +6,13 @@
 // batch refresh and saving.
 
 #include <list>
+#include <map>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <glibmm/ustring.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
@@ -68,8 +72,10 @@ class EditBookDialog : public Gtk::Dialog {
   ~EditBookDialog() override;
 
   // Reloads the texts and rebuilds the rows from disk; false (no rows) when
-  // the collection cannot be listed. The caller shows the new widgets; a
-  // shown hub is resized to them.
+  // the collection cannot be listed. What the user typed or ticked and has
+  // not saved stays as it was: the title and comments, and the name and
+  // private check of each row still on disk under its name. The caller
+  // shows the new widgets; a shown hub is resized to them.
   bool make_items();
 
   // The focus where last, left by the hub run before, places it.
@@ -95,10 +101,18 @@ class EditBookDialog : public Gtk::Dialog {
   void new_collection();
   void new_album();
   // Responses 2, APPLY and OK: the texts, then the rows and pages; false
-  // when a typed text was not saved, which the hub then shows again.
+  // when a typed text or name was not saved, which the hub then shows again.
   bool save(int response);
-  // Whether the rows were built anew from disk.
-  bool save_rows_and_pages(int response);
+  // The rows' private checks and names; false when a name could not be
+  // given, with its cause on log. targets gets the collections that rows
+  // were moved into.
+  bool save_rows(std::set<std::string>& targets, std::ostream& log);
+  // The pages of targets and of the collection; whether the rows were
+  // built anew from disk.
+  bool save_pages(int response, const std::set<std::string>& targets);
+  // After a save held back: the first text in the window not saved (the
+  // title, a row's typed name, the last comment), or none.
+  Gtk::Widget* first_unsaved();
   // The collection page and the rows again, after an editor from a row.
   void rebuild_after_editor();
   // The collection page and the rows again; false (a line on standard
@@ -109,6 +123,15 @@ class EditBookDialog : public Gtk::Dialog {
   // control of the row now at index row (the last, when fewer) where that
   // row is gone, so that the keyboard's place is never lost.
   void focus_row(const std::string& name, unsigned long row, Spoken<Gtk::Button> item_t::*button);
+
+  // The rows' names and checks that differ from what was read from disk,
+  // by each row's name on disk, and put back into a row built anew.
+  struct typed_rows_t {
+    std::map<std::string, Glib::ustring> names;
+    std::map<std::string, bool> checks;
+  };
+  typed_rows_t typed_rows() const;
+  static void keep_typed(item_t& row, const typed_rows_t& typed);
 
   const std::string& m_program_dir;
   const std::string& m_program_file;
@@ -123,6 +146,7 @@ class EditBookDialog : public Gtk::Dialog {
   Spoken<CommentView> m_last_view;
 
  private:
+  Glib::ustring m_read_title;  // the title entry's text as last read
   written_texts_t m_written;
   std::list<std::string> m_dirnames;
   Gtk::ScrolledWindow m_scrolled;

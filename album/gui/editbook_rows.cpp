@@ -1,5 +1,6 @@
-// The edit hub's row buttons (the editor of a row's directory, removal)
-// and its update of everything below the collection.
+// The edit hub's row buttons (the editor of a row's directory, removal),
+// what is typed in its rows kept across their rebuilds, and its update of
+// everything below the collection.
 #include <algorithm>
 #include <iostream>
 #include <sstream>
@@ -140,6 +141,24 @@ void EditBookDialog::focus_after(const hub_focus_t& last) {
   if (Gtk::Widget* button = get_widget_for_response(last.response)) button->grab_focus();
 }
 
+EditBookDialog::typed_rows_t EditBookDialog::typed_rows() const {
+  typed_rows_t typed;
+  for (const item_t& row : m_items) {
+    const Glib::ustring name = row.name_entry.get_text();
+    if (name != to_utf8(row.name)) typed.names[row.name] = name;
+    const bool is_private = row.private_check.get_active();
+    if (is_private != row.was_private) typed.checks[row.name] = is_private;
+  }
+  return typed;
+}
+
+void EditBookDialog::keep_typed(item_t& row, const typed_rows_t& typed) {
+  const auto name = typed.names.find(row.name);
+  if (name != typed.names.end()) row.name_entry.set_text(name->second);
+  const auto check = typed.checks.find(row.name);
+  if (check != typed.checks.end()) row.private_check.set_active(check->second);
+}
+
 bool EditBookDialog::rebuild_page() {
   std::ostringstream log;
   if (!makehtmlbook(m_albumdir, log)) {
@@ -150,6 +169,16 @@ bool EditBookDialog::rebuild_page() {
   make_items();
   show_all_children(true);
   return true;
+}
+
+Gtk::Widget* EditBookDialog::first_unsaved() {
+  // In the window's order: the title (head.txt holds the head comment
+  // too), the rows' names, the last comment.
+  Gtk::Widget* text = unsaved_text(m_title_entry, m_head_view, m_last_view, m_written);
+  if (text == &m_title_entry) return text;
+  for (item_t& row : m_items)
+    if (edited_text(row.name_entry.get_text(), row.name) != row.name) return &row.name_entry;
+  return text;
 }
 
 }  // namespace tavolin

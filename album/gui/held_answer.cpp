@@ -26,4 +26,15 @@ void focus_held(Gtk::Dialog& dialog, Gtk::Widget* unsaved) {
   if (unsaved != nullptr) unsaved->grab_focus();
 }
 
+int run_dialog(Gtk::Dialog& dialog) {
+  const int response = dialog.run();
+  if (response == Gtk::RESPONSE_NONE) gtk_widget_unrealize(GTK_WIDGET(dialog.gobj()));
+  return response;
+}
+
+bool ends_as_cancel(int response) {
+  return response == Gtk::RESPONSE_CANCEL || response == Gtk::RESPONSE_DELETE_EVENT ||
+         response == Gtk::RESPONSE_NONE;
+}
+
 }  // namespace tavolin

@@ -3,7 +3,8 @@
 // typed could not be saved (an empty title refused, a full disk), the
 // answer is held back, so that run() goes on and the window stays open
 // with every text as typed, to be answered again once the cause is mended,
-// or cancelled. The keyboard is then on what was not saved.
+// or cancelled; the keyboard is then on what was not saved. Also a dialog
+// run once, and the answers that end the loop that runs it as Cancel does.
 
 #include <functional>
 
@@ -27,5 +28,16 @@ void save_before_answer(Gtk::Dialog& dialog, std::function<bool(int response)> s
 // list or a page failed). A screen reader names it, and Tab goes on from
 // there, where the click on OK had left the focus nowhere.
 void focus_held(Gtk::Dialog& dialog, Gtk::Widget* unsaved);
+
+// dialog.run(), once: its answer. RESPONSE_NONE where the window was
+// destroyed from outside (an X client that closed it): its widgets then
+// let go of the X windows that are gone, so that their teardown builds
+// nothing on them.
+int run_dialog(Gtk::Dialog& dialog);
+
+// Whether an answer of run() ends the loop that runs a dialog as Cancel
+// does: Cancel, the window closed, or no answer at all, which run() gives
+// when the window was destroyed from outside and must not be run again.
+bool ends_as_cancel(int response);
 
 }  // namespace tavolin

@@ -108,6 +108,9 @@ bool MakeBookDialog::button_update(GdkEventFocus*) {
 }
 
 bool MakeBookDialog::save() {
+  // Refused before anything is written: nothing of a collection without
+  // a title stays on disk.
+  if (!accept_title(*this, m_title_entry)) return false;
   const path_t book = get_bookdir();
   std::string title, head, last;
   comment_texts(m_title_entry, m_head_view, m_last_view, title, head, last);

@@ -30,7 +30,8 @@ class MakeBookDialog : public Gtk::Dialog {
   bool button_update(GdkEventFocus* event);
 
  private:
-  // APPLY and OK: false when the comment files could not be written.
+  // APPLY and OK: false, with nothing written, for an empty title; false
+  // when the directory or its comment files could not be made.
   bool save();
 
   const path_t& m_album;

@@ -18,6 +18,7 @@
 #include "album/gui/bridge_cache.h"
 #include "album/gui/dead_accessibles.h"
 #include "album/gui/globaloption.h"
+#include "album/gui/held_answer.h"
 #include "album/gui/key_listeners.h"
 #include "album/gui/outside_programs.h"
 #include "album/gui/present_again.h"
@@ -132,9 +133,8 @@ int MenuWindow::run_option_dialog(bool& saved) {
   GlobalOptionDialog dialog(*this, m_programdir.c_str(), m_programfile.c_str());
   int response;
   do {
-    response = dialog.run();
-  } while (response != Gtk::RESPONSE_CANCEL && response != Gtk::RESPONSE_DELETE_EVENT &&
-           response != Gtk::RESPONSE_OK);
+    response = run_dialog(dialog);
+  } while (!ends_as_cancel(response) && response != Gtk::RESPONSE_OK);
   saved = response == Gtk::RESPONSE_OK;
   dialog.hide();
   make_items();

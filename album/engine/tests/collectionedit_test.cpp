@@ -121,7 +121,7 @@ TEST(AlbumDirectory, IsMadeWithCommentsAndMarkerAndReusedWhenItExists) {
   // Below a missing directory nothing can be written: false with the line.
   std::ostringstream fail;
   EXPECT_FALSE(make_album_dir(path_t("", dir / "none", "trip"), "T", "", "", true, fail));
-  EXPECT_NE(fail.str(), "");
+  EXPECT_EQ(fail.str(), dir / "none/trip" + ": mkdir fail, No such file or directory\n");
   EXPECT_FALSE(exists(dir / "none"));
 }
 

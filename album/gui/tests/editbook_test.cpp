@@ -295,6 +295,11 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
     if (row.name == "trip") row.name_entry.set_text(nasty);
     if (row.name == "plain") row.name_entry.set_text("../escaped");
   }
+  std::vector<std::string> texts;
+  script_t script;
+  script.answer_box(Gtk::RESPONSE_OK, &texts);
+  int answered = 0;
+  hub.signal_response().connect([&answered](int) { ++answered; }, false);
   hub.response(Gtk::RESPONSE_APPLY);
   guitest::pump();
   EXPECT_TRUE(exists(root + "/" + nasty + "/txt/head.txt"));
@@ -306,6 +311,12 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
     EXPECT_FALSE(exists(where + "/pwned2"));
   }
   EXPECT_EQ(read_file(root + "/txt/head.txt"), "Root\r\nRoot\r\n");
+  // Named in the box; the hub held open with the typed name.
+  EXPECT_EQ(texts, std::vector<std::string>{msg(30) + "\n" + root +
+                                            "/plain: new name \"../escaped\" refused.\n"});
+  EXPECT_EQ(answered, 0);
+  ASSERT_EQ(hub.items()[1].name, "plain");  // below the x... renamed
+  EXPECT_EQ(hub.items()[1].name_entry.get_text(), "../escaped");
 
   // A move into a collection of the same hub rebuilds that one's page.
   for (auto& row : hub.items())
@@ -409,6 +420,30 @@ using namespace tavolin;
 using collectiontest::click;
 using collectiontest::script_t;
 using guitest::find_window;
+
+// The hub's typed comments survive its rebuilds after a failed OK (a
+// folder at last.txt's name) and an album editor's OK, and the OK once
+// last.txt can be written saves them.
+TEST_F(Hub, TypedCommentsSurviveEveryRebuildUntilSaved) {
+  make_album(root, "trip");
+  guitest::make_dirs(root + "/txt/last.txt");
+  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
+  hub.m_title_entry.set_text("Root");
+  hub.m_head_view.get_buffer()->set_text("typed head");
+  hub.m_last_view.get_buffer()->set_text("typed last");
+  script_t script;
+  script.answer_box(Gtk::RESPONSE_OK);
+  script.on<EditAlbumDialog>([](EditAlbumDialog& d) { click(d, Gtk::RESPONSE_OK); });
+  hub.response(Gtk::RESPONSE_OK);
+  hub.items()[0].list_button.clicked();
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(hub.m_head_view.get_buffer()->get_text(), "typed head");
+  EXPECT_EQ(hub.m_last_view.get_buffer()->get_text(), "typed last");
+  rmdir((root + "/txt/last.txt").c_str());
+  hub.response(Gtk::RESPONSE_OK);
+  EXPECT_EQ(read_file(root + "/txt/head.txt"), "Root\r\nRoot\r\ntyped head\r\n");
+  EXPECT_EQ(read_file(root + "/txt/last.txt"), "typed last\r\n");
+}
 
 // Each row's button opens the editor of its kind: an album its editor
 // (APPLY opens it again after the collection page and the rows were

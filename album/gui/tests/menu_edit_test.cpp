@@ -11,6 +11,7 @@
 #include "album/engine/tests/photo_gen.h"
 #include "album/gui/bestbook.h"
 #include "album/gui/editbook.h"
+#include "album/gui/globaloption.h"
 #include "album/gui/makealbum.h"
 #include "album/gui/makebook.h"
 #include "album/gui/menu_win.h"
@@ -223,6 +224,26 @@ TEST_F(EditLoop, OkKeepsTheHubOpenWithTheTypedTextsUntilAllAreSaved) {
   EXPECT_EQ(guitest::read_file(root + "/txt/head.txt"), "Root\r\nRoot\r\ntyped head\r\n");
   EXPECT_EQ(guitest::read_file(root + "/txt/last.txt"), "typed last\r\n");
   EXPECT_EQ(window.root_title().get_text(), "Root");
+}
+
+// A dialog whose window is destroyed from outside (an X client that
+// closes it) ends its loop as Cancel does, and is never run again: the
+// options, the new collection, the new album and the hub itself.
+TEST_F(EditLoop, ADialogDestroyedFromOutsideEndsItsLoop) {
+  MenuWindow window(program.argc(), program.argv());
+  const auto destroy = [](Gtk::Window& dialog) { gtk_widget_destroy(GTK_WIDGET(dialog.gobj())); };
+  script_t script;
+  script.on<GlobalOptionDialog>(destroy);
+  window.on_btn_clicked_optionsetting();
+  script.add(fresh_hub_shown,
+             []() { find_window<EditBookDialog>()->response(EDITBOOK_NEW_COLLECTION); });
+  script.on<MakeBookDialog>(destroy);
+  script.add(fresh_hub_shown,
+             []() { find_window<EditBookDialog>()->response(EDITBOOK_NEW_ALBUM); });
+  script.on<MakeAlbumDialog>(destroy);
+  script.add(fresh_hub_shown, [&destroy]() { destroy(*find_window<EditBookDialog>()); });
+  window.on_btn_clicked_edit();
+  EXPECT_TRUE(script.done());
 }
 
 TEST_F(EditLoop, BookRowOpensTheOneBookDialogReadOnly) {

@@ -228,20 +228,25 @@ TEST_F(Books, MakeBookCreatesTheCollectionAndBothPages) {
   // Private directories stay off the parent's page.
   EXPECT_EQ(read_file(root + "/index.html").find("2025/"), std::string::npos);
 
-  // Below a missing directory nothing is made; the error box says so, and
-  // which files could not be written and why; the answer is held back from
-  // run(), which keeps the dialog open.
+  // An empty title is refused before anything is written. Below a missing
+  // directory nothing is made; the error box names the folder and why.
+  // Each answer is held back from run(), which keeps the dialog open.
   std::vector<std::string> texts;
   script_t script;
   script.answer_box(Gtk::RESPONSE_OK, &texts);
-  dialog.m_name_entry.set_text("none/deeper");
+  script.answer_box(Gtk::RESPONSE_OK, &texts);
   int answered = 0;
   dialog.signal_response().connect([&answered](int) { ++answered; }, false);
+  dialog.m_name_entry.set_text("2026");
+  dialog.m_title_entry.set_text("");
+  dialog.response(Gtk::RESPONSE_OK);
+  EXPECT_FALSE(exists(root + "/2026"));
+  dialog.m_name_entry.set_text("none/deeper");
+  dialog.m_title_entry.set_text("Deeper");
   dialog.response(Gtk::RESPONSE_APPLY);
-  const std::string missing = ": file open fail, No such file or directory\n";
   EXPECT_EQ(texts,
-            std::vector<std::string>{msg(30) + "\n" + root + "/none/deeper/txt/head.txt" + missing +
-                                     root + "/none/deeper/txt/last.txt" + missing});
+            (std::vector<std::string>{msg(26), msg(30) + "\n" + root + "/none/deeper" +
+                                                   ": mkdir fail, No such file or directory\n"}));
   EXPECT_EQ(answered, 0);
   EXPECT_FALSE(exists(root + "/none"));
 }
