@@ -127,10 +127,18 @@ bool batchupdate(const std::string& collection, const std::vector<std::string>& 
   // page, nor the album's own index page written over.
   if (is_exist(below(collection, original_dir)))
     return libutils::fail_to(log, collection, ": an album, not a collection.");
-  batch_plan_t plan;
-  for (const std::string& name : names) plan.add(path_t("", collection, name));
-  plan.add_holder(collection);
   bool all_done = true;
+  batch_plan_t plan;
+  for (const std::string& name : names) {
+    // An entry is a name in the collection: a path would have pages
+    // written outside it.
+    if (const char* why = is_passed_over(name) ? nullptr : not_a_file_name(name)) {
+      all_done = libutils::fail_to(log, name, ": ", why);
+      continue;
+    }
+    plan.add(path_t("", collection, name));
+  }
+  plan.add_holder(collection);
   for (const std::vector<job_t>* jobs : {&plan.albums(), &plan.pages()}) {
     for (const job_t& job : *jobs) {
       if (before) {

@@ -116,6 +116,14 @@ TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
   // No entry: nothing at all.
   EXPECT_TRUE(update({}));
   EXPECT_TRUE(seen.empty());
+
+  // An entry is a name: a path climbing out of the root is refused and
+  // named, and nothing is written where it leads.
+  make_album(dir / "outside", "trip", 1);
+  unlink((dir / "outside/trip/index.html").c_str());
+  EXPECT_FALSE(update({"2024/../../outside/trip"}));
+  EXPECT_NE(log.str().find("2024/../../outside/trip: refused"), std::string::npos) << log.str();
+  EXPECT_FALSE(exists(dir / "outside/trip/index.html"));
 }
 
 // The root's page, written before the run as the hub does, counts a
