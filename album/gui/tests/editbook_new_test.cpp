@@ -201,6 +201,7 @@ TEST_F(Hub, ANewAlbumWhoseCommentsCannotBeWrittenKeepsItsDialogOpen) {
     EXPECT_EQ(d.m_comments.title_entry.get_text(), "Trip");
     EXPECT_EQ(d.m_comments.head_view.get_buffer()->get_text(), "typed on the road");
     EXPECT_FALSE(d.items()[1].select_button.get_active());
+    EXPECT_TRUE(d.m_comments.title_entry.is_focus());
     EXPECT_TRUE(fs.unfill());
     click(d, Gtk::RESPONSE_OK);
   });
