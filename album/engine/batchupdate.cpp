@@ -10,6 +10,7 @@
 #include "album/engine/book.h"
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
+#include "album/engine/entryname.h"
 #include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/util.h"
@@ -27,17 +28,6 @@ struct job_t {
   path_t location;
   work_t work;
 };
-
-// The file system's own directory at the top of a disk, where fsck puts
-// what it found; an album root on its own disk has one.
-constexpr const char* lost_found_dir = "lost+found";
-
-// Whether an update passes over the entry name with everything below it:
-// only albums, books and collections are visited, never a hidden
-// directory (".git", a trash folder ".Trash-0"), "lost+found" or "txt".
-bool is_passed_over(const std::string& name) {
-  return name.empty() || name[0] == '.' || name == lost_found_dir || name == txt_dir;
-}
 
 // The directories below the entries, found before anything is written: the
 // albums in one list, the pages gathered from them in another, each

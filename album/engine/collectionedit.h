@@ -20,6 +20,7 @@ enum e_newalbum_t {
   NEWALBUM_NO_FILES,   // nothing chosen
   NEWALBUM_NO_SOURCE,  // empty import directory
   NEWALBUM_NO_NAME,    // empty album name
+  NEWALBUM_BAD_NAME,   // a name that is no new entry's (entryname.h)
   NEWALBUM_EXISTS,     // the album directory exists (a yes/no question)
   NEWALBUM_NO_TITLE,   // empty title
 };
@@ -31,7 +32,7 @@ e_newalbum_t check_newalbum(const std::vector<files_t>& files, const std::string
                             const path_t& to, const std::string& title, bool into_existing);
 
 // The catalog message of a check: MSG_ERROR_NO_FILES, MSG_ERROR_NO_IMPORT_DIR,
-// MSG_ERROR_NO_ALBUM_NAME, MSG_ASK_ALBUM_EXISTS, MSG_ERROR_NO_TITLE
+// MSG_ERROR_NO_ALBUM_NAME, MSG_ERROR_BAD_NAME, MSG_ASK_ALBUM_EXISTS, MSG_ERROR_NO_TITLE
 // (utility/catalog/tavolin_messages.h); 0 for NEWALBUM_OK.
 plimlib::e_message_t newalbum_message(e_newalbum_t check);
 
@@ -46,33 +47,41 @@ bool is_reserved_import_name(const std::string& name);
 std::vector<files_t> importable_files(const std::vector<files_t>& files);
 
 // Creates or removes the private marker "txt/secret.txt" of dir. True when
-// the marker is in the asked state afterwards.
-bool set_private(const path_t& dir, bool on);
+// the marker is in the asked state afterwards; else false with the
+// marker's path and the cause on log.
+bool set_private(const path_t& dir, bool on, std::ostream& log);
 // Whether dir's marker exists.
 bool get_private(const path_t& dir);
 
 // Makes the directory of dir and its "txt" (mode 0755; existing ones are
 // used), writes its comment files and sets its private marker. False, with
-// the lines on log, when a directory cannot be made (its path and cause)
-// or the comment files cannot be written (the marker is then left).
+// the lines on log, when a directory cannot be made (its path and cause),
+// the comment files cannot be written (the marker is then left) or the
+// marker cannot be set. dir's name is not checked here: the callers refuse
+// a name that is no new entry (entryname.h) before anything is made.
 bool make_album_dir(const path_t& dir, const std::string& title, const std::string& head,
                     const std::string& last, bool is_private, std::ostream& log);
 
-// Whether new_name may name an entry below a collection: not empty, not
-// absolute, every "/"-separated part non-empty and neither "." nor "..".
-bool valid_entry_name(const std::string& new_name);
+// Why the entry name of collection cannot be renamed to new_name, or
+// nullptr: every "/"-separated part of new_name but the last names a
+// collection (is_collection_dir) inside the one before, and the last part
+// is a new entry's name (a generated book's may keep its "_").
+const char* not_a_new_name(const std::string& collection, const std::string& name,
+                           const std::string& new_name);
 
 // Renames the entry name of collection to new_name (which may hold a
 // directory part naming an existing collection, as in "2023/trip") with
-// rename(2). Refused, with a line on log and nothing changed: an invalid
-// old or new name, an old entry that is not a direct child directory, and
-// a target that exists. True when the entry has its new name.
+// rename(2). Refused, with a line on log and nothing changed: an old name
+// that is no entry name or no direct child directory, a new name
+// not_a_new_name() refuses, and a target that exists. True when the entry
+// has its new name.
 bool rename_entry(const std::string& collection, const std::string& name,
                   const std::string& new_name, std::ostream& log);
 
 // Removes the direct child directory name of collection with everything in
-// it. Refused, with a line on log: a name with a "/", "." or "..", an
-// entry that is a symbolic link or not a directory. True when it is gone.
+// it. Refused, with a line on log: a name that is no entry name
+// (entryname.h: "original", "txt", ".", a "/" ...), an entry that is a
+// symbolic link or not a directory. True when it is gone.
 bool remove_entry(const std::string& collection, const std::string& name, std::ostream& log);
 
 // The kind of the generated book directory name: "_FailBook" ... as

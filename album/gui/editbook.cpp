@@ -168,7 +168,7 @@ bool EditBookDialog::save_rows(std::set<std::string>& targets, std::ostream& log
   bool saved = true;
   for (const item_t& row : m_items) {
     if (row.private_check.get_active() != row.was_private)
-      set_private(path_t("", m_fulldir, row.name), row.private_check.get_active());
+      set_private(path_t("", m_fulldir, row.name), row.private_check.get_active(), std::cerr);
     // A name shown with U+FFFD and left as it was keeps its row as it is.
     const std::string new_name = edited_text(row.name_entry.get_text(), row.name);
     if (new_name == row.name) continue;

@@ -11,6 +11,7 @@
 
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
+#include "album/engine/entryname.h"
 #include "album/engine/global.h"
 #include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
@@ -81,7 +82,9 @@ void EditBookDialog::new_album() {
       check = check_newalbum(files, from, to, title, true);
     }
     if (check != NEWALBUM_OK) {
-      show_error_log(dialog, newalbum_message(check));
+      // A refused name is told with why.
+      const char* why = check == NEWALBUM_BAD_NAME ? not_a_new_entry_name(to.album) : nullptr;
+      show_error_log(dialog, newalbum_message(check), why ? to.album + ": " + why : "");
       // The user is to give a title where one was missing.
       if (check == NEWALBUM_NO_TITLE) dialog.m_comments.title_entry.grab_focus();
       continue;

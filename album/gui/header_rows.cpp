@@ -1,5 +1,7 @@
 #include "album/gui/header_rows.h"
 
+#include <iostream>
+
 #include "album/engine/collectionedit.h"
 #include "album/gui/text.h"
 #include "album/gui/widget_text.h"
@@ -25,7 +27,7 @@ void private_row_t::build(const path_t& location, bool sensitive) {
 }
 
 void private_row_t::save(const path_t& location) const {
-  set_private(location, check.get_active());
+  set_private(location, check.get_active(), std::cerr);
 }
 
 }  // namespace tavolin

@@ -132,8 +132,12 @@ constexpr plimlib::e_message_t MSG_RETINA_THUMBNAILS = 66;
 constexpr plimlib::e_message_t MSG_WIDTH = 67;
 constexpr plimlib::e_message_t MSG_HEIGHT = 68;
 
+// Box over the new-album and new-collection dialogs: the name typed is no
+// plain name of the collection (the log below it says why).
+constexpr plimlib::e_message_t MSG_ERROR_BAD_NAME = 69;
+
 // The lines tavolin.msg holds: one per id above.
-constexpr plimlib::e_message_t TAVOLIN_MESSAGE_COUNT = MSG_HEIGHT + 1;
+constexpr plimlib::e_message_t TAVOLIN_MESSAGE_COUNT = MSG_ERROR_BAD_NAME + 1;
 
 // The book lists in the order of their toggles and page labels: best,
 // apply, submit, sale, print, upload.

@@ -11,6 +11,7 @@
 #include "album/engine/batchupdate.h"
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
+#include "album/engine/entryname.h"
 #include "album/engine/exif.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/albumtool.h"
@@ -58,6 +59,11 @@ int newalbum_cmd(int argc, char** argv) {
   }
   files = importable_files(files);
   const e_newalbum_t check = check_newalbum(files, from, to, argv[first + 3], into_existing);
+  if (check == NEWALBUM_BAD_NAME) {
+    // Named with why, as every refused name is.
+    libutils::fail(argv[first + 2], ": ", not_a_new_entry_name(argv[first + 2]));
+    return 1;
+  }
   if (check != NEWALBUM_OK) {
     std::cerr << plimlib::getmsg(newalbum_message(check)) << std::endl;
     return 1;

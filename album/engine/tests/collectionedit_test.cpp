@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "album/engine/collectionedit.h"
+#include "album/engine/entryname.h"
 #include "album/engine/shrink.h"
 #include "album/engine/tests/enginetest.h"
+#include "utility/testsupport/gtest.h"
 #include "utility/catalog/tavolin_messages.h"
 
 namespace {
@@ -32,6 +34,10 @@ TEST(NewAlbumChecks, EachCheckFailsInTurnWithItsMessage) {
   EXPECT_EQ(check_newalbum({}, "", path_t("", dir / "coll", ""), "", false), NEWALBUM_NO_FILES);
   EXPECT_EQ(check_newalbum(one, "", path_t("", dir / "coll", ""), "", false), NEWALBUM_NO_SOURCE);
   EXPECT_EQ(check_newalbum(one, "/src", path_t("", dir / "coll", ""), "", false), NEWALBUM_NO_NAME);
+  EXPECT_EQ(check_newalbum(one, "/src", path_t("", dir / "coll", "../x"), "T", true),
+            NEWALBUM_BAD_NAME);
+  EXPECT_EQ(check_newalbum(one, "/src", path_t("", dir / "coll", "txt"), "T", true),
+            NEWALBUM_BAD_NAME);
   EXPECT_EQ(check_newalbum(one, "/src", old, "", false), NEWALBUM_EXISTS);
   EXPECT_EQ(check_newalbum(one, "/src", old, "", true), NEWALBUM_NO_TITLE);
   EXPECT_EQ(check_newalbum(one, "/src", fresh, "", false), NEWALBUM_NO_TITLE);
@@ -41,6 +47,7 @@ TEST(NewAlbumChecks, EachCheckFailsInTurnWithItsMessage) {
   EXPECT_EQ(newalbum_message(NEWALBUM_NO_FILES), MSG_ERROR_NO_FILES);
   EXPECT_EQ(newalbum_message(NEWALBUM_NO_SOURCE), MSG_ERROR_NO_IMPORT_DIR);
   EXPECT_EQ(newalbum_message(NEWALBUM_NO_NAME), MSG_ERROR_NO_ALBUM_NAME);
+  EXPECT_EQ(newalbum_message(NEWALBUM_BAD_NAME), MSG_ERROR_BAD_NAME);
   EXPECT_EQ(newalbum_message(NEWALBUM_EXISTS), MSG_ASK_ALBUM_EXISTS);
   EXPECT_EQ(newalbum_message(NEWALBUM_NO_TITLE), MSG_ERROR_NO_TITLE);
 }
@@ -134,9 +141,9 @@ TEST(PrivateMarker, AFifoUnderItsNameIsNeverWaitedOn) {
   make_dirs(dir / "trip/txt");
   ASSERT_EQ(mkfifo((dir / "trip/txt/secret.txt").c_str(), 0644), 0);
   testsupport::watchdog guard(20);
-  EXPECT_TRUE(set_private(album, true));
+  EXPECT_TRUE(set_private(album, true, std::cerr));
   EXPECT_TRUE(get_private(album));
-  EXPECT_TRUE(set_private(album, false));
+  EXPECT_TRUE(set_private(album, false, std::cerr));
   EXPECT_FALSE(exists(dir / "trip/txt/secret.txt"));
 }
 
@@ -145,7 +152,10 @@ TEST(RenameEntry, RunsNoShellAndRefusesUnsafeOrTakenNames) {
   const std::string coll = dir / "coll";
   make_dirs(coll + "/trip/txt");
   make_dirs(coll + "/taken");
-  make_dirs(coll + "/2023");
+  make_dirs(coll + "/2023/txt");
+  make_dirs(coll + "/album/original");
+  make_dirs(coll + "/album/txt");
+  make_dirs(coll + "/mysite");
   write_file(coll + "/file", "not a directory");
   std::ostringstream log;
 
@@ -157,7 +167,11 @@ TEST(RenameEntry, RunsNoShellAndRefusesUnsafeOrTakenNames) {
   EXPECT_FALSE(exists("pwned2"));
   ASSERT_TRUE(rename_entry(coll, nasty, "trip", log));
 
-  for (const char* bad : {"", "/tmp/x", "..", "../x", "a/../b", "a//b", "2023/", ".", "taken"}) {
+  // Into an album, a folder of the user's own, a book's name, a folder
+  // an album keeps for itself, or a name that would split a page's line.
+  for (const char* bad : {"", "/tmp/x", "..", "../x", "a/../b", "a//b", "2023/", ".", "taken",
+                          "album/trip", "mysite/trip", "2023/../album/trip", "_Best", "txt",
+                          "original", "size1", ".hidden", "2023/thumb", "two\nlines"}) {
     std::ostringstream refused;
     EXPECT_FALSE(rename_entry(coll, "trip", bad, refused)) << bad;
     EXPECT_NE(refused.str(), "") << bad;
@@ -176,6 +190,46 @@ TEST(RenameEntry, RunsNoShellAndRefusesUnsafeOrTakenNames) {
   EXPECT_FALSE(exists(coll + "/trip"));
 }
 
+TEST(EntryNames, NewNamesArePlainNamesOfNoGeneratedOrOwnFolder) {
+  for (const char* good : {"trip", "2023-05 Paris", "size", "sizes1", "movie1a", "a.b", "Ünïcode"})
+    EXPECT_EQ(not_a_new_entry_name(good), nullptr) << good;
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "txt", "original", "thumb", "html",
+                          "size0", "movie12", ".Trash-1000", "lost+found", "_Best", "_x",
+                          "tab\there", "line\nend"})
+    EXPECT_NE(not_a_new_entry_name(bad), nullptr) << bad;
+  // A generated book is an entry all the same; a line end in a name made
+  // by hand does not hide the entry from its own removal.
+  EXPECT_EQ(not_an_entry_name("_PrintBook"), nullptr);
+  EXPECT_EQ(not_an_entry_name("line\nend"), nullptr);
+}
+
+// A marker that cannot be set is told with its path and cause, and the
+// answer says so; a marker already gone counts as removed.
+TEST(PrivateMarker, OneThatCannotBeSetIsNamed) {
+  REQUIRE_OWN_MOUNTS();
+  enginetest::scratch_dir dir;
+  testsupport::small_tmpfs fs{dir / "trip", 64 * 1024};
+  ASSERT_TRUE(fs.ok()) << fs.why();
+  const path_t album("", dir.path(), "trip");
+  make_dirs(dir / "trip/txt");
+  write_file(dir / "trip/txt/secret.txt", "");
+  make_dirs(dir / "trip/other/txt");
+  ASSERT_TRUE(fs.make_read_only());
+  std::ostringstream log;
+  EXPECT_FALSE(set_private(album, false, log));
+  EXPECT_NE(log.str().find("trip/txt/secret.txt: remove fail, Read-only file system"),
+            std::string::npos)
+      << log.str();
+  EXPECT_TRUE(get_private(album));
+  std::ostringstream other;
+  const path_t unmarked("", dir / "trip", "other");
+  EXPECT_TRUE(set_private(unmarked, false, other)) << other.str();
+  EXPECT_FALSE(set_private(unmarked, true, other));
+  EXPECT_NE(other.str().find("other/txt/secret.txt: write fail, "), std::string::npos)
+      << other.str();
+  fs.make_writable();
+}
+
 TEST(RemoveEntry, RemovesOnlyARealChildDirectory) {
   enginetest::scratch_dir dir;
   const std::string coll = dir / "coll";
@@ -185,16 +239,20 @@ TEST(RemoveEntry, RemovesOnlyARealChildDirectory) {
   write_file(dir / "outside/original/b.jpg", "b");
   ASSERT_EQ(symlink((dir / "outside").c_str(), (coll + "/link").c_str()), 0);
   write_file(coll + "/plain", "p");
+  make_dirs(coll + "/txt");
+  write_file(coll + "/txt/head.txt", "Title");
   // A link inside the removed tree is removed, not followed.
   ASSERT_EQ(symlink((dir / "outside").c_str(), (coll + "/trip/inner").c_str()), 0);
 
-  for (const char* bad : {"link", "plain", ".", "..", "", "trip/original", "missing"}) {
+  for (const char* bad : {"link", "plain", ".", "..", "", "trip/original", "missing", "txt",
+                          "original", ".git"}) {
     std::ostringstream log;
     EXPECT_FALSE(remove_entry(coll, bad, log)) << bad;
     EXPECT_NE(log.str(), "") << bad;
   }
   EXPECT_TRUE(exists(dir / "outside/original/b.jpg"));
   EXPECT_TRUE(exists(coll + "/plain"));
+  EXPECT_TRUE(exists(coll + "/txt/head.txt"));
   EXPECT_TRUE(exists(coll + "/trip/original/a.jpg"));
 
   std::ostringstream log;
