@@ -34,22 +34,27 @@ struct job_t {
 // collection after its contents.
 class batch_plan_t {
  public:
-  void add(const path_t& location) {
+  // in_collection: location's folder is one the programs made, whose "_"
+  // folders are its books.
+  void add(const path_t& location, bool in_collection) {
     if (is_passed_over(location.album)) return;
     std::string dir;
     location.make(dir);
-    if (location.album == best_dir) {
-      m_pages.push_back({location, work_t::best});
-    } else if (location.album[0] == generated_dir_mark) {
-      m_pages.push_back({location, work_t::book});
-    } else if (is_exist(below(dir, original_dir))) {
+    if (location.album[0] == generated_dir_mark) {
+      // Below a folder of the user's own a "_" folder is the user's too.
+      if (in_collection)
+        m_pages.push_back({location, location.album == best_dir ? work_t::best : work_t::book});
+    } else if (is_album_dir(dir)) {
       m_albums.push_back({location, work_t::album});
     } else {
-      // A collection that cannot be listed is told of by its index page.
+      // A folder the programs did not make as a collection (a web site
+      // beside the albums) keeps its own pages; albums below it are
+      // updated all the same.
+      const bool collection = is_collection_dir(dir);
       std::list<std::string> names;
-      libutils::getdirs(names, dir);
-      for (const std::string& name : names) add(path_t("", dir, name));
-      m_pages.push_back({location, work_t::collection});
+      if (!libutils::getdirs(names, dir)) m_unlisted.push_back({dir, errno});
+      for (const std::string& name : names) add(path_t("", dir, name), collection);
+      if (collection) m_pages.push_back({location, work_t::collection});
     }
   }
   // The page of the collection that holds the entries, last: it lists
@@ -60,10 +65,18 @@ class batch_plan_t {
   }
   const std::vector<job_t>& albums() const { return m_albums; }
   const std::vector<job_t>& pages() const { return m_pages; }
+  // The folders that could not be listed, with why: what they hold was
+  // not updated.
+  bool tell_unlisted(std::ostream& log) const {
+    for (const auto& folder : m_unlisted)
+      libutils::fail_to(log, folder.first, ": getdirs() fail, ", std::strerror(folder.second));
+    return m_unlisted.empty();
+  }
 
  private:
   std::vector<job_t> m_albums;
   std::vector<job_t> m_pages;
+  std::vector<std::pair<std::string, int>> m_unlisted;
 };
 
 bool step_failed(std::ostream& log, const std::string& dir, const char* step) {
@@ -106,28 +119,44 @@ bool run(const job_t& job, const progress_signals_t& progress, std::ostream& log
 
 }  // namespace
 
+bool update_entries(std::vector<std::string>& out, const std::string& collection,
+                    std::ostream& log) {
+  out.clear();
+  std::list<std::string> names;
+  if (!libutils::getdirs(names, collection)) {
+    const int err = errno;
+    return libutils::fail_to(log, collection, ": getdirs() fail, ", std::strerror(err));
+  }
+  for (const std::string& name : names)
+    if (!is_passed_over(name)) out.push_back(name);
+  return true;
+}
+
 bool batchupdate(const std::string& collection, const std::vector<std::string>& names,
                  const progress_signals_t& progress, std::ostream& log,
                  const std::function<void(const std::string&)>& before) {
+  // An album's folders are no entries: none gets a collection's page, nor
+  // the album's own index page written over; a book is no collection.
+  if (const char* why = not_an_update_root(collection))
+    return libutils::fail_to(log, collection, ": ", why);
   // What a save killed at the collection itself left behind; those below
   // go with the pages written there.
   libutils::remove_dead_temps(collection);
   libutils::remove_dead_temps(below(collection, txt_dir));
-  // The directories of an album are no entries: none gets a collection's
-  // page, nor the album's own index page written over.
-  if (is_exist(below(collection, original_dir)))
-    return libutils::fail_to(log, collection, ": an album, not a collection.");
   bool all_done = true;
   batch_plan_t plan;
   for (const std::string& name : names) {
-    // An entry is a name in the collection: a path would have pages
-    // written outside it.
-    if (const char* why = is_passed_over(name) ? nullptr : not_a_file_name(name)) {
-      all_done = libutils::fail_to(log, name, ": ", why);
+    // An entry is a folder of the collection named by itself: a path, a
+    // hidden folder or a link could have pages written outside it.
+    if (const char* why = not_an_entry(collection, name)) {
+      all_done = libutils::fail_to(log, below(collection, name), ": ", why);
       continue;
     }
-    plan.add(path_t("", collection, name));
+    // The collection named is taken as one even before it has its texts
+    // (a new album root).
+    plan.add(path_t("", collection, name), true);
   }
+  if (!plan.tell_unlisted(log)) all_done = false;
   plan.add_holder(collection);
   for (const std::vector<job_t>* jobs : {&plan.albums(), &plan.pages()}) {
     for (const job_t& job : *jobs) {

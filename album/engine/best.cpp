@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "album/engine/comment.h"
+#include "album/engine/entryname.h"
 #include "album/engine/exif.h"
 #include "album/engine/ffmpeg.h"
 #include "album/engine/global.h"
 #include "album/engine/html.h"
 #include "album/engine/safefile.h"
+#include "album/engine/scan.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
 #include "utility/catalog/tavolin_messages.h"
@@ -44,7 +46,7 @@ std::string collectiondir(const path_t& path) {
 void loadbooktitle(const path_t& book, const std::string& collection, std::string& title,
                    std::list<std::string>& head, std::list<std::string>& last, std::ostream& log) {
   std::string headtext, lasttext;
-  loadcommenttxt(book, title, headtext, lasttext);
+  loadowntexts(book, title, headtext, lasttext);
   head = commentlines(headtext);
   last = commentlines(lasttext);
   if (!title.empty()) return;
@@ -330,6 +332,8 @@ bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
 bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
                   sigc::signal<void, double>& progress2, std::ostream& log) {
   const std::string collection = collectiondir(path);
+  if (const char* why = not_a_collection(collection))
+    return libutils::fail_to(log, collection, ": ", why);
   const path_t best("", collection, best_dir);
   remove_dead_temps_below(best);
   std::string title;
@@ -337,14 +341,10 @@ bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
   loadbooktitle(best, collection, title, head, last, log);
 
   std::list<std::string> dirs;
-  if (!libutils::getdirs(dirs, collection)) {
+  if (!best_albums(dirs, collection)) {
     const int err = errno;
     return libutils::fail_to(log, collection, ": getdirs() fail, ", std::strerror(err));
   }
-  dirs.remove_if([](const std::string& d) {
-    return d == txt_dir || (!d.empty() && d[0] == generated_dir_mark);
-  });
-  dirs.reverse();
   std::list<best_album_t> albums;
   std::list<std::string> listed;
   for (const std::string& dir : dirs) {

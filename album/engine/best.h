@@ -24,9 +24,10 @@ namespace tavolin {
 // Rebuilds "_Best" of the collection directory path.root joined with
 // path.middle (the callers leave root empty; path.album is not used).
 // progress1 gets (a + 1) / A after album a of A on the index page,
-// progress2 the same on the list page. Errors go to log (standard error
-// without one); true when the list file, both pages and count.txt were
-// written.
+// progress2 the same on the list page. The albums are best_albums() of
+// the collection (scan.h). Errors go to log (standard error without one);
+// an album or a folder of one is refused (not_a_collection). True when the
+// list file, both pages and count.txt were written.
 bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
                   sigc::signal<void, double>& progress2, std::ostream& log);
 bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,

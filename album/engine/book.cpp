@@ -11,6 +11,7 @@
 
 #include "album/engine/best.h"
 #include "album/engine/comment.h"
+#include "album/engine/entryname.h"
 #include "album/engine/html.h"
 #include "album/engine/safefile.h"
 #include "album/engine/scan.h"
@@ -141,6 +142,8 @@ bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, 
 bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, double>& progress1,
                       sigc::signal<void, double>& progress2, std::ostream& log) {
   const std::string collection = collectiondir(path);
+  if (const char* why = not_a_collection(collection))
+    return libutils::fail_to(log, collection, ": ", why);
   const std::string bookdir = bestname_bookdir(kind);
   if (bookdir.empty()) {
     // Without a book directory the pages would overwrite the collection's own.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "album/engine/comment.h"
+#include "album/engine/entryname.h"
 #include "album/engine/html.h"
 #include "album/engine/safefile.h"
 #include "album/engine/scan.h"
@@ -93,6 +94,8 @@ bool read_count_line(const path_t& dir, std::string& line) {
 bool makehtmlbook(const path_t& path, std::ostream& log) {
   std::string dir;
   path.make(dir);
+  // An album's own page is no collection's.
+  if (const char* why = not_a_collection(dir)) return libutils::fail_to(log, dir, ": ", why);
   libutils::remove_dead_temps(dir);
   libutils::remove_dead_temps(below(dir, txt_dir));
   std::list<std::string> names;
@@ -102,7 +105,7 @@ bool makehtmlbook(const path_t& path, std::ostream& log) {
   }
   names.reverse();
   std::string title, headtext, lasttext;
-  loadcommenttxt(path, title, headtext, lasttext);
+  loadowntexts(path, title, headtext, lasttext);
   std::list<std::string> head = commentlines(headtext);
   std::list<std::string> last = commentlines(lasttext);
 
@@ -122,7 +125,7 @@ bool makehtmlbook(const path_t& path, std::ostream& log) {
       << "\n";
   for (const std::string& name : names) {
     entry_t entry;
-    if (read_entry(dir + "/" + name, entry)) write_row(out, name, entry);
+    if (!is_passed_over(name) && read_entry(dir + "/" + name, entry)) write_row(out, name, entry);
   }
   out << "</table>\n";
   writephotocomment(out, last, 0);

@@ -96,6 +96,9 @@ bool make_album_dir(const path_t& dir, const std::string& title, const std::stri
                     const std::string& last, bool is_private, std::ostream& log) {
   std::string full;
   dir.make(full);
+  std::string collection;
+  path_t(dir.root, dir.middle, "").make(collection);
+  if (const char* why = not_a_collection(collection)) return refuse(log, full, why);
   // A folder that cannot be made is named with its cause, not as the
   // comment file that then could not be opened in it.
   if (!make_dir(full, log) || !make_dir(below(full, txt_dir), log)) return false;
@@ -132,6 +135,7 @@ bool rename_entry(const std::string& collection, const std::string& name,
                   const std::string& new_name, std::ostream& log) {
   const std::string from = collection + "/" + name;
   const std::string to = collection + "/" + new_name;
+  if (const char* why = not_a_collection(collection)) return refuse(log, collection, why);
   if (not_an_entry_name(name)) return refuse(log, from, "not an entry of the collection.");
   if (const char* why = not_a_new_name(collection, name, new_name))
     return refuse(log, from, ("new name \"" + new_name + "\" " + why).c_str());
@@ -146,6 +150,7 @@ bool rename_entry(const std::string& collection, const std::string& name,
 
 bool remove_entry(const std::string& collection, const std::string& name, std::ostream& log) {
   const std::string path = collection + "/" + name;
+  if (const char* why = not_a_collection(collection)) return refuse(log, collection, why);
   if (not_an_entry_name(name)) return refuse(log, path, "not an entry of the collection.");
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return refuse_errno(log, path, "remove fail", errno);

@@ -57,8 +57,10 @@ bool get_private(const path_t& dir);
 // used), writes its comment files and sets its private marker. False, with
 // the lines on log, when a directory cannot be made (its path and cause),
 // the comment files cannot be written (the marker is then left) or the
-// marker cannot be set. dir's name is not checked here: the callers refuse
-// a name that is no new entry (entryname.h) before anything is made.
+// marker cannot be set, and when the folder that would hold dir is no
+// collection (not_a_collection: an album, a folder of one). dir's name is
+// not checked here: the callers refuse a name that is no new entry
+// (entryname.h) before anything is made.
 bool make_album_dir(const path_t& dir, const std::string& title, const std::string& head,
                     const std::string& last, bool is_private, std::ostream& log);
 
@@ -71,17 +73,18 @@ const char* not_a_new_name(const std::string& collection, const std::string& nam
 
 // Renames the entry name of collection to new_name (which may hold a
 // directory part naming an existing collection, as in "2023/trip") with
-// rename(2). Refused, with a line on log and nothing changed: an old name
-// that is no entry name or no direct child directory, a new name
-// not_a_new_name() refuses, and a target that exists. True when the entry
-// has its new name.
+// rename(2). Refused, with a line on log and nothing changed: a collection
+// that is none (not_a_collection), an old name that is no entry name or no
+// direct child directory, a new name not_a_new_name() refuses, and a
+// target that exists. True when the entry has its new name.
 bool rename_entry(const std::string& collection, const std::string& name,
                   const std::string& new_name, std::ostream& log);
 
 // Removes the direct child directory name of collection with everything in
-// it. Refused, with a line on log: a name that is no entry name
-// (entryname.h: "original", "txt", ".", a "/" ...), an entry that is a
-// symbolic link or not a directory. True when it is gone.
+// it. Refused, with a line on log: a collection that is none
+// (not_a_collection: an album, a folder of one), a name that is no entry
+// name (entryname.h: "original", "txt", ".", a "/" ...), an entry that is
+// a symbolic link or not a directory. True when it is gone.
 bool remove_entry(const std::string& collection, const std::string& name, std::ostream& log);
 
 // The kind of the generated book directory name: "_FailBook" ... as

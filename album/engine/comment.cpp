@@ -111,6 +111,12 @@ bool loadcommenttxt(const path_t& path, std::string& title, std::string& head, s
   return true;
 }
 
+void loadowntexts(const path_t& path, std::string& title, std::string& head, std::string& last) {
+  std::string txtdir;
+  path.make(txtdir, txt_dir);
+  if (is_exist(txtdir)) loadcommenttxt(path, title, head, last);
+}
+
 void loadcomment(const std::string& txtdir, std::string& title, std::string& head,
                  std::string& last) {
   libutils::regular_ifstream ifs;

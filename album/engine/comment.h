@@ -16,6 +16,11 @@ namespace tavolin {
 // that directory is missing.
 bool loadcommenttxt(const path_t& path, std::string& title, std::string& head, std::string& last);
 
+// loadcommenttxt() of a collection or book that has its "txt"; one without
+// yet (a new album root, a book before its first pages) has no texts, which
+// is no failure: nothing is said.
+void loadowntexts(const path_t& path, std::string& title, std::string& head, std::string& last);
+
 // Reads the comment files of a "txt" directory; an output whose file is
 // missing keeps its value. Comments keep the file's line ends.
 void loadcomment(const std::string& txtdir, std::string& title, std::string& head,

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "album/engine/collectionedit.h"
+#include "album/engine/entryname.h"
 #include "album/engine/failed_files.h"
 #include "album/engine/html.h"
 #include "album/engine/layout.h"
@@ -21,9 +22,16 @@ namespace tavolin {
 
 namespace {
 
-bool has_album_dir(const path_t& path, std::ostream& log) {
-  if (!path.album.empty()) return true;
-  return libutils::fail_to(log, path.album, ": album directory is empty.");
+// Whether path is a place for an album, an existing one with existing:
+// its name one entry of a collection, so that nothing outside it is
+// written.
+bool has_album_dir(const path_t& path, bool existing, std::ostream& log) {
+  if (path.album.empty()) return libutils::fail_to(log, path.album, ": album directory is empty.");
+  std::string collection;
+  path_t(path.root, path.middle, "").make(collection);
+  const char* why =
+      existing ? not_an_album(collection, path.album) : not_an_album_place(collection, path.album);
+  return !why || libutils::fail_to(log, below(collection, path.album), ": ", why);
 }
 
 // The album's directory, which each step's own line names.
@@ -92,7 +100,7 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
                          const path_t& path, sigc::signal<void, double>& copying,
                          sigc::signal<void, double>& shrinking, sigc::signal<void, double>& pages,
                          sigc::signal<void, double>& zoom_pages, std::ostream& log) {
-  if (!has_album_dir(path, log)) return false;
+  if (!has_album_dir(path, false, log)) return false;
   const std::set<std::string> kept = kept_photos(files, path);
   failed_files_t failed;
   // A camera file that cannot be read, or a FIFO or device among them,
@@ -121,7 +129,7 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
 bool updatealbum(const path_t& path, const std::vector<files_t>& files, sigc::signal<void, double>&,
                  sigc::signal<void, double>& shrinking, sigc::signal<void, double>& pages,
                  sigc::signal<void, double>& zoom_pages, std::ostream& log) {
-  if (!has_album_dir(path, log)) return false;
+  if (!has_album_dir(path, true, log)) return false;
   failed_files_t failed;
   const std::vector<files_t> own = without_left_out(files, path, failed);
   const bool shrunk = run_step(log, album_dir(path), "shrinkupdate", [&](std::ostream& l) {

@@ -26,7 +26,9 @@ namespace tavolin {
 // pages are written (listing the files in "original" without levels by
 // their camera file), and the result is false. After the steps' lines,
 // log gets one line per such file: its name and why, in words the user
-// can act on.
+// can act on. A path that is no album's place (not_an_album_place,
+// entryname.h: a name with a "/", "..", an album's folder, a link, a
+// collection that is an album) is refused and named, nothing touched.
 bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& files,
                          const path_t& path, sigc::signal<void, double>& copying,
                          sigc::signal<void, double>& shrinking, sigc::signal<void, double>& pages,
@@ -36,7 +38,9 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
 // rotation) and rewrites the pages, as makealbumwithrotate does after its
 // copy, with the same lines on log. A file whose zoom pages or movie levels
 // another file of the album holds (nameclash.h) gets none made and is told
-// of as a failed one. copying is not used.
+// of as a failed one. A path that is no album (not_an_album, entryname.h:
+// as for makealbumwithrotate, and no "original" folder) is refused and
+// named, nothing touched. copying is not used.
 bool updatealbum(const path_t& path, const std::vector<files_t>& files,
                  sigc::signal<void, double>& copying, sigc::signal<void, double>& shrinking,
                  sigc::signal<void, double>& pages, sigc::signal<void, double>& zoom_pages,

@@ -2,17 +2,14 @@
 
 #include <sys/stat.h>
 
+#include "album/engine/entryname.h"
 #include "utility/futil.h"
 
 namespace tavolin {
 
-namespace {
-
-bool skipped_name(const std::string& name) {
-  return name == txt_dir || (!name.empty() && name[0] == generated_dir_mark);
+bool not_gathered(const std::string& name) {
+  return is_passed_over(name) || name[0] == generated_dir_mark;
 }
-
-}  // namespace
 
 bool is_private(const std::string& dir) {
   struct stat st;
@@ -22,7 +19,7 @@ bool is_private(const std::string& dir) {
 bool album_entries(std::list<std::string>& out, const std::string& dir) {
   if (!libutils::getdirs(out, dir)) return false;
   out.remove_if(
-      [&](const std::string& name) { return skipped_name(name) || is_private(dir + "/" + name); });
+      [&](const std::string& name) { return not_gathered(name) || is_private(dir + "/" + name); });
   out.reverse();
   return true;
 }
@@ -41,7 +38,7 @@ void hierar_albums(std::list<albumdir_t>& albums, const path_t& base,
     std::list<std::string> kept;
     bool album = false;
     for (const std::string& sub : subs) {
-      if (skipped_name(sub)) continue;
+      if (not_gathered(sub)) continue;
       if (sub == original_dir) {
         album = true;  // an album is never searched further
         break;
@@ -54,6 +51,13 @@ void hierar_albums(std::list<albumdir_t>& albums, const path_t& base,
       hierar_albums(albums, p, kept);
     }
   }
+}
+
+bool best_albums(std::list<std::string>& out, const std::string& dir) {
+  if (!libutils::getdirs(out, dir)) return false;
+  out.remove_if(not_gathered);
+  out.reverse();
+  return true;
 }
 
 bool albumdirs_compare(const albumdir_t& a, const albumdir_t& b) { return a.second < b.second; }

@@ -1,8 +1,10 @@
 #pragma once
-// Finding the albums below a directory: a directory with a subdirectory
-// "original" is an album; others are collections, searched further.
-// "txt", generated directories ("_" names) and private directories (with
-// "txt/secret.txt") are skipped.
+// Finding the albums below a directory whose photos the best album and the
+// books gather: a directory with a subdirectory "original" is an album;
+// others are collections, searched further. What an update passes over
+// (entryname.h: "txt", hidden folders, trash, "lost+found"), generated
+// directories ("_" names) and private directories (with "txt/secret.txt")
+// are skipped.
 
 #include <list>
 #include <string>
@@ -34,8 +36,18 @@ void load_albums(std::list<album_t>& out, const path_t& base, const std::list<al
 // Whether dir holds "txt/secret.txt".
 bool is_private(const std::string& dir);
 
-// The subdirectories of dir a scan starts from: without "txt", "_" names
-// and private ones, in descending order. False when dir cannot be listed.
+// Whether the gathering leaves out the entry name with everything below
+// it: what an update passes over and the generated books.
+bool not_gathered(const std::string& name);
+
+// The subdirectories of dir a scan starts from: without the names
+// not_gathered() and private ones, in descending order. False when dir
+// cannot be listed.
 bool album_entries(std::list<std::string>& out, const std::string& dir);
+
+// The albums directly in dir that its best album gathers: every
+// subdirectory, private ones too, without the names not_gathered(), in
+// descending order. False when dir cannot be listed.
+bool best_albums(std::list<std::string>& out, const std::string& dir);
 
 }  // namespace tavolin

@@ -56,7 +56,7 @@ void BestBookDialog::make_rows() {
   std::list<std::string> names;
   libutils::getdirs(names, holding);
   names.reverse();
-  names.remove_if([](const std::string& n) { return n == txt_dir || n[0] == generated_dir_mark; });
+  names.remove_if(not_gathered);
   const path_t base(holding, "", "");
   std::list<albumdir_t> pairs;
   hierar_albums(pairs, base, names);

@@ -27,19 +27,21 @@ void EditBookDialog::batchupdate() {
   // The hub on the album root updates each of its entries; one below it,
   // its own directory.
   std::string collection = m_fulldir;
-  std::vector<std::string> names(m_dirnames.begin(), m_dirnames.end());
-  std::sort(names.begin(), names.end());
+  std::vector<std::string> names;
+  std::ostringstream log;
+  bool listed = true;
   if (!m_albumdir.album.empty()) {
     path_t(m_albumdir.root, m_albumdir.middle, "").make(collection);
     names = {m_albumdir.album};
+  } else {
+    listed = update_entries(names, collection, log);
   }
-  std::ostringstream log;
+  const auto show = [this](const std::string& dir) {
+    m_progwin.clear();
+    m_progwin.set_title(to_utf8(dir));
+  };
   m_progwin.show();
-  const bool updated =
-      tavolin::batchupdate(collection, names, progress, log, [this](const std::string& dir) {
-        m_progwin.clear();
-        m_progwin.set_title(to_utf8(dir));
-      });
+  const bool updated = tavolin::batchupdate(collection, names, progress, log, show) && listed;
   m_progwin.hide();
   if (!updated || !log.str().empty()) show_error_log(*this, MSG_UPDATE_ALL, log.str());
 }

@@ -8,6 +8,7 @@
 #include "album/engine/comment.h"
 #include "album/engine/html.h"
 #include "album/engine/layout.h"
+#include "album/engine/scan.h"
 #include "album/gui/busy_guard.h"
 #include "album/gui/cell_grid.h"
 #include "album/gui/errorbox.h"
@@ -52,11 +53,11 @@ bool GoodAlbumDialog::make_rows() {
   m_items.clear();
   m_albums.clear();
 
+  // The albums the best album's pages gather; a folder that cannot be
+  // listed shows none.
   std::list<std::string> names;
-  libutils::getdirs(names, m_location.middle);
-  names.reverse();
+  best_albums(names, m_location.middle);
   for (const std::string& name : names) {
-    if (name == txt_dir || name[0] == generated_dir_mark) continue;
     m_albums.emplace_back();
     m_albums.back().load(path_t("", m_location.middle, name));
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "album/engine/global.h"
+#include "utility/failure.h"
 #include "utility/futil.h"
 #include "utility/message.h"
 
@@ -30,6 +31,12 @@ bool register_command(const command_t& command) {
 }
 
 const char* program_dir() { return programdir().c_str(); }
+
+bool refused(const std::string& what, const char* why) {
+  if (why == nullptr) return false;
+  libutils::fail(what, ": ", why);
+  return true;
+}
 
 void print_progress(int bar, double value) {
   std::ostringstream line;

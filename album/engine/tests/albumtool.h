@@ -2,6 +2,8 @@
 // Each subcommand lives in its own albumtool_*.cpp and registers itself here.
 #pragma once
 
+#include <string>
+
 namespace albumtool {
 
 struct command_t {
@@ -16,6 +18,10 @@ bool register_command(const command_t& command);
 // The directory of the albumtool binary, with its trailing "/" (as the album
 // program passes its own directory to the engine).
 const char* program_dir();
+
+// Names what with why on standard error when why is set (a refusal of the
+// engine's, entryname.h); whether it was.
+bool refused(const std::string& what, const char* why);
 
 // Prints "P" bar " " value as one line in one write: a movie thread's echo
 // of its command line must not land inside it.

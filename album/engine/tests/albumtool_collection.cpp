@@ -2,8 +2,6 @@
 // road as the edit hub runs it (checks, album directory, album, collection
 // page), renaming and removing a collection's entries, and the batch
 // refresh. Lines for the user go to standard error.
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -101,14 +99,8 @@ int batch_cmd(int argc, char** argv) {
   std::vector<std::string> names;
   if (argc == 3) {
     names.push_back(argv[2]);
-  } else {
-    std::list<std::string> dirs;
-    if (!libutils::getdirs(dirs, argv[1])) {
-      const int err = errno;
-      libutils::fail(argv[1], ": getdirs() fail, ", std::strerror(err));
-      return 1;
-    }
-    names.assign(dirs.begin(), dirs.end());
+  } else if (!update_entries(names, argv[1], std::cerr)) {
+    return 1;
   }
   return batchupdate(argv[1], names, progress, std::cerr, show) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "album/engine/entryname.h"
 #include "album/engine/global.h"
 #include "album/engine/scan.h"
 #include "album/engine/tests/albumtool.h"
@@ -49,6 +50,7 @@ int run_movie_cmd(int argc, char** argv) {
 
 int scan_cmd(int argc, char** argv) {
   if (argc != 2) return usage_error(argv[0], "DIR");
+  if (albumtool::refused(argv[1], not_a_collection(argv[1]))) return 1;
   std::list<std::string> names;
   if (!album_entries(names, argv[1])) {
     std::cerr << argv[1] << ": cannot list directory." << std::endl;

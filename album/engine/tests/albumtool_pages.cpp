@@ -2,7 +2,6 @@
 // and EXIF summaries. Progress goes to standard output as "P<signal>
 // <value>" lines (signals 1 to 4: copying, shrinking, album pages, zoom
 // pages), the log to standard error.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "album/engine/comment.h"
+#include "album/engine/collectionedit.h"
+#include "album/engine/entryname.h"
 #include "album/engine/exif.h"
 #include "album/engine/html.h"
+#include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/albumtool.h"
 #include "utility/failure.h"
@@ -55,18 +56,16 @@ std::vector<files_t> parse_files(int argc, char** argv, int first) {
 
 // What the collection editor does around makealbumwithrotate: the album
 // directory and its "txt", the title and comments, then the album itself.
-// An empty album name goes straight to the engine, which refuses it.
+// An empty album name goes straight to the engine, which refuses it; so
+// does a place for no album, before anything is made.
 int make_cmd(int argc, char** argv) {
   if (argc < 8) return usage_error(argv[0], "FROM ROOT ALBUM TITLE HEAD LAST NAME[@ROT]...");
   initexif(nullptr, nullptr);
   const path_t path("", argv[2], argv[3]);
   if (!path.album.empty()) {
-    std::string dir;
-    path.make(dir);
-    mkdir(dir.c_str(), 0755);
-    path.make(dir, "txt");
-    mkdir(dir.c_str(), 0755);
-    if (!savecommenttxt(path, argv[4], argv[5], argv[6], std::cerr)) return 1;
+    if (albumtool::refused(below(argv[2], argv[3]), not_an_album_place(argv[2], argv[3])) ||
+        !make_album_dir(path, argv[4], argv[5], argv[6], false, std::cerr))
+      return 1;
   }
   signals_t sig;
   return makealbumwithrotate(argv[1], parse_files(argc, argv, 7), path, sig.s[0], sig.s[1],
@@ -78,6 +77,8 @@ int make_cmd(int argc, char** argv) {
 // Without names every file of "original" is updated at rotation 0.
 int update_cmd(int argc, char** argv) {
   if (argc < 3) return usage_error(argv[0], "ROOT ALBUM [NAME[@ROT]...]");
+  // Refused before its "original" is listed.
+  if (albumtool::refused(below(argv[1], argv[2]), not_an_album(argv[1], argv[2]))) return 1;
   initexif(nullptr, nullptr);
   const path_t path("", argv[1], argv[2]);
   std::vector<files_t> files = parse_files(argc, argv, 3);
@@ -94,6 +95,7 @@ int update_cmd(int argc, char** argv) {
 
 int html_cmd(int argc, char** argv) {
   if (argc != 2) return usage_error(argv[0], "DIR");
+  if (albumtool::refused(argv[1], not_an_album_dir(argv[1]))) return 1;
   initexif(nullptr, nullptr);
   signals_t sig;
   return makehtml(path_t("", argv[1], ""), sig.s[2], std::cerr) ? 0 : 1;
@@ -101,6 +103,7 @@ int html_cmd(int argc, char** argv) {
 
 int zoom_cmd(int argc, char** argv) {
   if (argc != 2) return usage_error(argv[0], "DIR");
+  if (albumtool::refused(argv[1], not_an_album_dir(argv[1]))) return 1;
   initexif(nullptr, nullptr);
   signals_t sig;
   const path_t path("", argv[1], "");

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "album/engine/entryname.h"
 #include "album/engine/ffmpeg.h"
+#include "album/engine/layout.h"
 #include "album/engine/shrink.h"
 #include "album/engine/tests/albumtool.h"
 #include "album/engine/thumbnail.h"
@@ -47,6 +49,7 @@ void print_shrink_progress(double value) { albumtool::print_progress(2, value); 
 int levels_cmd(int argc, char** argv, bool update) {
   const char* usage = "ROOT ALBUM NAME[@ROT]...";
   if (argc < 4) return usage_error(argv[0], usage);
+  if (albumtool::refused(below(argv[1], argv[2]), not_an_album(argv[1], argv[2]))) return 1;
   std::vector<files_t> files;
   if (!parse_files(files, argc - 3, argv + 3)) return 1;
   // As the windows pass locations: the directory that holds the album in
@@ -87,6 +90,7 @@ int mpidentify_cmd(int argc, char** argv) {
 
 int thumb_cmd(int argc, char** argv) {
   if (argc != 5) return usage_error(argv[0], "ROOT ALBUM NAME SCALE");
+  if (albumtool::refused(below(argv[1], argv[2]), not_an_album(argv[1], argv[2]))) return 1;
   if (const char* why = not_a_file_name(argv[3])) {
     libutils::fail(argv[3], ": ", why);
     return 1;

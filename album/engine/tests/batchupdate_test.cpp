@@ -100,8 +100,11 @@ TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
   double last_shrink = -1;
   s[1].connect([&](double v) { last_shrink = v; });
 
-  EXPECT_TRUE(update(
-      {"2024", "_Best", "_PrintBook", "nested", "txt", "", "lost+found", ".Trash-0", ".git"}));
+  // The entries the hub on the root hands over.
+  std::vector<std::string> entries;
+  ASSERT_TRUE(update_entries(entries, root, log));
+  EXPECT_EQ(entries, (std::vector<std::string>{"2024", "_Best", "_PrintBook", "nested"}));
+  EXPECT_TRUE(update(entries));
   EXPECT_EQ(log.str(), "");
   EXPECT_EQ(seen, (std::vector<std::string>{"/2024", "/nested/2023", "/_Best", "/_PrintBook",
                                             "/nested", ""}));
@@ -124,6 +127,30 @@ TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
   EXPECT_FALSE(update({"2024/../../outside/trip"}));
   EXPECT_NE(log.str().find("2024/../../outside/trip: refused"), std::string::npos) << log.str();
   EXPECT_FALSE(exists(dir / "outside/trip/index.html"));
+}
+
+// A folder of the user's own in a new root (neither has "txt") keeps its
+// pages and "_" folders, nested ones too; its album is updated; nothing
+// is said of either, through the hub's call and through albumtool.
+TEST_F(BatchUpdate, AFolderOfTheUsersOwnKeepsItsPages) {
+  const std::string site = root + "/mysite";
+  const std::vector<std::string> own{"index.html", "deep/index.html", "_Best/index.html"};
+  for (const std::string& file : own) {
+    make_dirs(libutils::dirname(site + "/" + file));
+    write_file(site + "/" + file, file);
+  }
+  make_album(site, "gallery", 1);
+  std::vector<std::string> entries;
+  ASSERT_TRUE(update_entries(entries, root, log));
+  EXPECT_TRUE(update(entries)) << log.str();
+  EXPECT_EQ(seen, (std::vector<std::string>{"/mysite/gallery", ""}));
+  const std::string home = dir / "home";
+  make_dirs(home);
+  const pagetest::run_result_t r = pagetest::albumtool(home, {"batch-update", root}, 120);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("fail"), std::string::npos) << r.err;
+  for (const std::string& file : own) EXPECT_EQ(read_file(site + "/" + file), file);
+  EXPECT_FALSE(exists(site + "/deep/txt"));
 }
 
 // The root's page, written before the run as the hub does, counts a
@@ -177,7 +204,8 @@ TEST_F(BatchUpdate, AFailureAnywhereAnswersFalseAndIsNamed) {
   for (const std::string& line :
        {root + "/bad/index.html: open error, Is a directory\n",
         root + "/bad: updatealbum() fail.\n", root + "/_Best: makebesthtml() fail.\n",
-        root + "/_PrintBook: makebestbookhtml() fail.\n", root + "/gone: makehtmlbook() fail.\n"})
+        root + "/_PrintBook: makebestbookhtml() fail.\n",
+        root + "/gone: No such file or directory\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << text;
   EXPECT_EQ(text.find("/good:"), std::string::npos) << text;
   EXPECT_TRUE(exists(root + "/good/index.html"));
@@ -204,7 +232,7 @@ TEST_F(BatchUpdate, RemovesWhatAKilledSaveLeftAtTheCollection) {
   for (const std::string& file : {left, left_txt, running})
     ASSERT_TRUE(testsupport::age_file(file));
 
-  EXPECT_TRUE(update({"txt"}));
+  EXPECT_TRUE(update({}));
   EXPECT_FALSE(exists(left));
   EXPECT_FALSE(exists(left_txt));
   EXPECT_TRUE(exists(running));

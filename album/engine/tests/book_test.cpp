@@ -8,6 +8,7 @@
 
 #include "album/engine/best.h"
 #include "album/engine/book.h"
+#include "album/engine/bookindex.h"
 #include "album/engine/global.h"
 #include "album/engine/tests/collection_fixture.h"
 
@@ -114,6 +115,31 @@ TEST_F(BookPages, GathersNestedAlbumsAndLeavesOutPrivateOnes) {
   // solo and alb: the albums found, whatever the entries that hold them.
   EXPECT_EQ(index_progress, (std::vector<double>{0.5, 1.0}));
   EXPECT_EQ(list_progress, (std::vector<double>{0.5, 1.0}));
+}
+
+// Copies of an album in the trash, "lost+found", a repository and hidden
+// folders are no albums of the books, the best album or the collection's
+// page: one ticked photo counts once, and nothing is said of them.
+TEST_F(BookPages, CopiesInTrashAndHiddenFoldersAreNotGathered) {
+  make_dirs(dir + "/_Best");
+  for (const std::string copy : {"trip", ".Trash-1000/files/trip", "lost+found/trip", ".git/trip",
+                                 "sub/.hidden/trip", ".old"}) {
+    album(copy, {"a.jpg"});
+    list(copy, "good.txt", {"a.jpg"});
+    write_file(dir + "/" + copy + "/txt/head.txt", copy + "\r\n" + copy + "\r\n");
+  }
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(run(tavolin::E_BESTNAME_GOOD));
+  ASSERT_TRUE(tavolin::makebesthtml(tavolin::path_t("", dir, ""), sig, sig));
+  ASSERT_TRUE(tavolin::makehtmlbook(tavolin::path_t("", dir, ""), std::cerr));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  for (const std::string at : {"_GoodBook", "_Best"}) {
+    EXPECT_EQ(read_file(dir + "/" + at + "/txt/list.txt"), "-Ctrip\r\n-@txt/good.txt\r\n");
+    EXPECT_EQ(read_file(dir + "/" + at + "/txt/count.txt"), "+1\n") << at;
+  }
+  const std::string page = book("index.html");
+  EXPECT_NE(page.find("<td>_GoodBook<td>+1<td>"), std::string::npos) << page;
+  EXPECT_EQ(page.find(".old"), std::string::npos) << page;
 }
 
 TEST_F(BookPages, ViewerListNamesEmptyListsButNotMissingOnes) {

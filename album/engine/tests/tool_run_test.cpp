@@ -5,14 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "album/engine/tests/enginetest.h"
+#include "album/engine/tests/page_fixture.h"
 
 extern char** environ;
 
@@ -143,6 +148,59 @@ TEST(Albumtool, DumpsTheSettingsOfHome) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\nshrink_size=2048,1536\njpeg_compress=80\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.rfind("from=/mnt/DCIM\nalbum=" + dir.path() + "/album\n", 0), 0u);
+}
+
+// Every file and folder below dir with its bytes.
+std::map<std::string, std::string> tree_of(const std::string& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    tree[e.path().string()] = e.is_regular_file() ? read_file(e.path().string()) : "";
+  return tree;
+}
+
+// An album's folder or the root's texts as an entry, an album as a
+// collection and the reverse, a book as a collection, a path or a link out
+// of the root, what the system keeps: each refused, named, exit 1, nothing
+// changed.
+TEST(Albumtool, TakesNoFolderForWhatItIsNot) {
+  enginetest::scratch_dir dir;
+  const std::string home = dir / "home", top = dir / "top", root = top + "/root";
+  for (const char* folder :
+       {"home", "top/root/A1/original", "top/root/A1/extra", "top/root/_Best",
+        "top/root/lost+found", "top/root/txt", "top/root/A2/original", "top/other/Victim/original"})
+    enginetest::make_dirs(dir / folder);
+  for (const std::string& album : {root + "/A1", root + "/A2", top + "/other/Victim"})
+    write_file(album + "/original/a.jpg", "camera bytes");
+  ASSERT_EQ(symlink((top + "/other/Victim").c_str(), (root + "/link").c_str()), 0);
+  const std::map<std::string, std::string> before = tree_of(top);
+  const std::string victim = "../other/Victim";
+  // The commands, grouped, ";" between them; ROOT, A1, A2 and HOME stand
+  // for their folders, V for an album path out of the root.
+  const std::map<std::string, std::string> words{
+      {"ROOT", root}, {"A1", root + "/A1"}, {"A2", root + "/A2"}, {"HOME", home}, {"V", victim}};
+  std::istringstream commands(
+      "remove-entry A1 original;remove-entry ROOT txt;rename-entry A2 original gone;"
+      "rename-entry A1 extra x;update ROOT V;update A1 extra;update ROOT link;"
+      "update-levels ROOT V a.jpg;thumb ROOT V a.jpg 1;make HOME ROOT V T h l a.jpg;"
+      "new-album --into-existing HOME ROOT V T h l a.jpg;new-album HOME A1 in T h l a.jpg;"
+      "batch-update ROOT V;batch-update ROOT ..;batch-update ROOT lost+found;"
+      "batch-update ROOT link;batch-update ROOT/_Best;index A1;index A1/original;"
+      "book A1 _GoodBook;html ROOT");
+  for (std::string command; std::getline(commands, command, ';');) {
+    std::vector<std::string> args;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) {
+      const std::string::size_type slash = std::min(word.find('/'), word.size());
+      const auto it = words.find(word.substr(0, slash));
+      args.push_back(it == words.end() ? word : it->second + word.substr(slash));
+    }
+    const pagetest::run_result_t r = pagetest::albumtool(home, args, 60);
+    EXPECT_EQ(r.status, 1) << command << r.err;
+    // Named: by its path, or by the name given.
+    EXPECT_TRUE(r.err.find(top) != std::string::npos || r.err.find(victim + ": ") == 0)
+        << command << r.err;
+  }
+  EXPECT_EQ(tree_of(top), before);
 }
 
 TEST(Albumtool, ScanListsAlbumsNewestFirst) {

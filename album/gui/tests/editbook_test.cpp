@@ -113,13 +113,16 @@ TEST_F(Hub, RemovalNeedsTwoConfirmations) {
 }
 
 // The update button saves, then refreshes every album, book and nested
-// collection below the hub's directory.
+// collection below the hub's directory; a web folder of the user's own
+// keeps its page.
 TEST_F(Hub, UpdateRefreshesAlbumsBooksAndNestedCollections) {
   make_album(root, "2024");
   make_collection(root, "nested", "Nested");
   make_album(root + "/nested", "2023");
   make_collection(root, "_PrintBook", "Prints");
   guitest::make_dirs(root + "/_Best");
+  guitest::make_dirs(root + "/mysite");
+  guitest::write_file(root + "/mysite/index.html", "my own page");
   for (const char* gone : {"2024/index.html", "2024/thumb/seed.jpg", "nested/2023/list.html",
                            "nested/index.html", "_PrintBook/index.html"})
     unlink((root + "/" + gone).c_str());
@@ -131,6 +134,7 @@ TEST_F(Hub, UpdateRefreshesAlbumsBooksAndNestedCollections) {
        {"2024/index.html", "2024/thumb/seed.jpg", "nested/2023/list.html", "nested/index.html",
         "_PrintBook/index.html", "_Best/index.html", "index.html"})
     EXPECT_TRUE(exists(root + "/" + page)) << page;
+  EXPECT_EQ(read_file(root + "/mysite/index.html"), "my own page");
   EXPECT_FALSE(hub.progwin().get_visible());
 }
 
