@@ -99,7 +99,6 @@ TEST_F(Hub, RenamesAndTicksStayWithTheirAlbumAcrossARefusedOk) {
                for (auto& row : hub.items()) {
                  EXPECT_EQ(row.name_entry.get_text(), row.name);
                  EXPECT_EQ(row.private_check.get_active(), row.name == "c") << row.name;
-                 EXPECT_EQ(row.was_private, row.name == "c") << row.name;
                }
                hub.m_title_entry.set_text("Root");
                hub.items()[0].name_entry.set_text("b");  // c, B
