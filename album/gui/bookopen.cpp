@@ -68,13 +68,12 @@ int run_book_editor(Gtk::Window& parent, const path_t& location, const std::stri
 
 int run_collection_editor(Gtk::Window& parent, const path_t& location,
                           const std::string& program_dir, const std::string& program_file,
-                          decoded_budget_t& decoded, bool& no_title, hub_focus_t& focus,
+                          decoded_budget_t& decoded, bool& no_title, hub_state_t& state,
                           const std::function<Gtk::Table*(int, bool)>& rebuilt_next) {
   // Destroyed here, not when idle (see close_window).
-  EditBookDialog hub(parent, location, program_dir, program_file, decoded);
-  hub.focus_after(focus);
+  EditBookDialog hub(parent, location, program_dir, program_file, decoded, state);
   const int response = run_dialog(hub);
-  focus = hub.next_focus();
+  state = hub.state();
   no_title = hub.m_title_entry.get_text().empty();
   if (Gtk::Table* next = rebuilt_next(response, no_title)) unhook_rows(*next);
   return response;

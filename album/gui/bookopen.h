@@ -19,7 +19,7 @@
 
 namespace tavolin {
 
-struct hub_focus_t;
+struct hub_state_t;
 
 // Runs the editor once and returns its response; decoded holds its
 // buttons' pictures. The editor's rows start at kept's scroll position
@@ -34,15 +34,15 @@ int run_book_editor(Gtk::Window& parent, const path_t& location, const std::stri
                     Glib::RefPtr<Gtk::Adjustment>& kept);
 
 // The edit hub of collection location, run once: its response, and
-// whether its title was left empty. It opens with the focus where focus,
-// left by the hub run before, places it, and leaves there where the next
-// should. rebuilt_next, given the two, names the caller's table whose rows
+// whether its title was left empty. It opens with state, left by the hub
+// run before (what was typed and not saved, the focus), and leaves there
+// its own for the next. rebuilt_next, given the two, names the caller's table whose rows
 // are built anew right after the hub (else nullptr): its windows leave the
 // display's lists before the hub's go, which GDK would otherwise search
 // through for each of the hub's windows.
 int run_collection_editor(Gtk::Window& parent, const path_t& location,
                           const std::string& program_dir, const std::string& program_file,
-                          decoded_budget_t& decoded, bool& no_title, hub_focus_t& focus,
+                          decoded_budget_t& decoded, bool& no_title, hub_state_t& state,
                           const std::function<Gtk::Table*(int, bool)>& rebuilt_next);
 
 // The read-only dialogs, run once.

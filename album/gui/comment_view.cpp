@@ -45,4 +45,13 @@ std::string CommentView::comment() const {
   return lines.empty() ? lines : lines + "\n";
 }
 
+CommentView::held_t CommentView::held() const { return {m_shown, get_buffer()->get_text(true)}; }
+
+void CommentView::restore(const held_t& held) {
+  m_shown = held.shown;
+  Glib::RefPtr<Gtk::TextBuffer> buffer = get_buffer();
+  buffer->set_text(held.text);
+  buffer->place_cursor(buffer->begin());
+}
+
 }  // namespace tavolin

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <glibmm/ustring.h>
 #include <gtkmm/textview.h>
 
 namespace tavolin {
@@ -29,6 +30,16 @@ class CommentView : public Gtk::TextView {
   // is never changed, nor one shown with U+FFFD); else the lines of the
   // text, each ended by LF (the engine writes CR LF), "" for no text.
   std::string comment() const;
+
+  // What the view shows and the comment it was given last, put back into
+  // a view built anew for the same comment (restore), on which
+  // show_unless_typed then does as it would have on this one.
+  struct held_t {
+    std::string shown;  // as stored
+    Glib::ustring text;
+  };
+  held_t held() const;
+  void restore(const held_t& held);
 
  private:
   std::string m_shown;  // as stored

@@ -1,8 +1,10 @@
 #include "album/gui/editbook.h"
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include <gtkmm/stock.h>
 
@@ -25,9 +27,36 @@
 
 namespace tavolin {
 
+namespace {
+
+struct rename_t {
+  std::string name, new_name;
+};
+
+// The renames in an order that frees a name before it is taken: one whose
+// new name is another's old name goes after that one (b to c before a to
+// b, whatever the rows' order). A ring of them (a and b swapped) goes in
+// the rows' order, each then refused as its new name is taken.
+std::vector<rename_t> freeing_order(std::vector<rename_t> pending) {
+  std::vector<rename_t> ordered;
+  while (!pending.empty()) {
+    const auto takes_pending = [&pending](const rename_t& r) {
+      return std::any_of(pending.begin(), pending.end(),
+                         [&r](const rename_t& other) { return other.name == r.new_name; });
+    };
+    auto next = std::find_if_not(pending.begin(), pending.end(), takes_pending);
+    if (next == pending.end()) next = pending.begin();
+    ordered.push_back(*next);
+    pending.erase(next);
+  }
+  return ordered;
+}
+
+}  // namespace
+
 EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
                                const std::string& program_dir, const std::string& program_file,
-                               decoded_budget_t& decoded)
+                               decoded_budget_t& decoded, const hub_state_t& kept)
     : Gtk::Dialog(msg_utf8(MSG_EDIT), parent, true),
       m_program_dir(program_dir),
       m_program_file(program_file),
@@ -36,6 +65,8 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
       m_progwin(*this) {
   m_albumdir.make(m_fulldir);
   m_private.build(m_albumdir, true);
+  m_read_private = m_private.check.get_active();
+  restore(kept);
 
   Gtk::Box& content = *get_vbox();
   content.pack_start(m_private.box);
@@ -69,6 +100,7 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
   for (Gtk::Widget* button : buttons.get_children()) buttons.set_child_non_homogeneous(*button);
   answer_mnemonics_at_once(*this);
   show_all_children(true);
+  if (kept.collection == m_fulldir) focus_after(kept.focus);
   fit_on_show(*this);
   save_before_answer(*this, [this](int response) {
     return (response != EDITBOOK_UPDATE && response != Gtk::RESPONSE_APPLY &&
@@ -80,7 +112,8 @@ EditBookDialog::EditBookDialog(Gtk::Window& parent, const path_t& collection,
 EditBookDialog::~EditBookDialog() { close_window(*this, m_table); }
 
 bool EditBookDialog::make_items() {
-  const typed_rows_t typed = typed_rows();
+  // The first rows take what the hub before had typed in its own.
+  const typed_rows_t typed = m_items.empty() ? std::exchange(m_kept_rows, {}) : typed_rows();
   {
     // The table is out of the window until the end of this block.
     const rows_rebuilt_t rebuilt(m_table);
@@ -107,6 +140,7 @@ bool EditBookDialog::make_items() {
       const path_t location("", m_fulldir, found[i].name);
       location.make(row.path);
       row.name = found[i].name;
+      row.id = entry_id(row.path);
       row.was_private = get_private(location);
       row.private_check.set_active(row.was_private);
       row.private_check.set_speech(in_row(MSG_PRIVATE, row.name));
@@ -165,21 +199,24 @@ bool EditBookDialog::save(int response) {
 }
 
 bool EditBookDialog::save_rows(std::set<std::string>& targets, std::ostream& log) {
-  bool saved = true;
+  std::vector<rename_t> renames;
   for (const item_t& row : m_items) {
     if (row.private_check.get_active() != row.was_private)
       set_private(path_t("", m_fulldir, row.name), row.private_check.get_active(), std::cerr);
     // A name shown with U+FFFD and left as it was keeps its row as it is.
     const std::string new_name = edited_text(row.name_entry.get_text(), row.name);
-    if (new_name == row.name) continue;
+    if (new_name != row.name) renames.push_back({row.name, new_name});
+  }
+  bool saved = true;
+  for (const rename_t& rename : freeing_order(renames)) {
     // rename(2), never a shell; a name refused or not given is named with
     // its cause, and the row keeps its own.
-    if (!rename_entry(m_fulldir, row.name, new_name, log)) {
+    if (!rename_entry(m_fulldir, rename.name, rename.new_name, log)) {
       saved = false;
       continue;
     }
-    const std::string::size_type slash = new_name.rfind('/');
-    if (slash != std::string::npos) targets.insert(new_name.substr(0, slash + 1));
+    const std::string::size_type slash = rename.new_name.rfind('/');
+    if (slash != std::string::npos) targets.insert(rename.new_name.substr(0, slash + 1));
   }
   return saved;
 }

@@ -6,7 +6,6 @@
 // batch refresh and saving.
 
 #include <list>
-#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -27,6 +26,7 @@
 #include "album/gui/comment_view.h"
 #include "album/gui/decoded_budget.h"
 #include "album/gui/header_rows.h"
+#include "album/gui/hub_state.h"
 #include "album/gui/progwin.h"
 #include "album/gui/spoken.h"
 #include "album/gui/subdir_rows.h"
@@ -41,22 +41,13 @@ enum e_editbook_response_t {
   EDITBOOK_BROWSER = 3,
 };
 
-// Where a hub opened anew after the new-album or new-collection dialog of
-// another puts the focus, so that the keyboard's place is kept: on the
-// Open of the row named row (the album or collection made), else on the
-// button that opened the dialog (response); nowhere of its own after any
-// other answer.
-struct hub_focus_t {
-  int response = Gtk::RESPONSE_NONE;
-  std::string row;  // in the locale's encoding
-};
-
 class EditBookDialog : public Gtk::Dialog {
  public:
   // One subdirectory of the collection.
   struct item_t : subdir_labels_t {
     std::string path;  // m_fulldir + "/" + name
     std::string name;  // as found on disk
+    entry_id_t id;
     bool was_private = false;
     // Each heard with the row's name.
     Spoken<Gtk::CheckButton> private_check;
@@ -66,22 +57,25 @@ class EditBookDialog : public Gtk::Dialog {
   };
 
   // The two strings and decoded (for the album windows it opens) are kept
-  // by reference and must outlive the hub.
+  // by reference and must outlive the hub. kept, the state of the hub run
+  // before on the same collection, is shown again around what the disk
+  // has now, with the focus where it places it.
   EditBookDialog(Gtk::Window& parent, const path_t& collection, const std::string& program_dir,
-                 const std::string& program_file, decoded_budget_t& decoded);
+                 const std::string& program_file, decoded_budget_t& decoded,
+                 const hub_state_t& kept = hub_state_t());
   ~EditBookDialog() override;
 
   // Reloads the texts and rebuilds the rows from disk; false (no rows) when
   // the collection cannot be listed. What the user typed or ticked and has
   // not saved stays as it was: the title and comments, and the name and
-  // private check of each row still on disk under its name. The caller
+  // private check of each row whose directory is still in the collection,
+  // under whatever name (a rename done keeps no name typed). The caller
   // shows the new widgets; a shown hub is resized to them.
   bool make_items();
 
-  // The focus where last, left by the hub run before, places it.
-  void focus_after(const hub_focus_t& last);
-  // Where the hub opened after this one puts the focus.
-  const hub_focus_t& next_focus() const { return m_next_focus; }
+  // What is typed and not saved, and where the hub opened after this one
+  // puts the focus: for the next hub on the collection.
+  hub_state_t state() const;
 
   // Row handlers, and the update of everything below the collection as
   // one run, after which a box names each album, book and page that
@@ -124,12 +118,12 @@ class EditBookDialog : public Gtk::Dialog {
   // row is gone, so that the keyboard's place is never lost.
   void focus_row(const std::string& name, unsigned long row, Spoken<Gtk::Button> item_t::*button);
 
+  // The texts, ticks and rows of kept, before the rows are first built.
+  void restore(const hub_state_t& kept);
+  // The focus where last, left by the hub run before, places it.
+  void focus_after(const hub_focus_t& last);
   // The rows' names and checks that differ from what was read from disk,
-  // by each row's name on disk, and put back into a row built anew.
-  struct typed_rows_t {
-    std::map<std::string, Glib::ustring> names;
-    std::map<std::string, bool> checks;
-  };
+  // put back into a row built anew for the same directory.
   typed_rows_t typed_rows() const;
   static void keep_typed(item_t& row, const typed_rows_t& typed);
 
@@ -139,6 +133,7 @@ class EditBookDialog : public Gtk::Dialog {
   path_t m_albumdir;
   std::string m_fulldir;
   private_row_t m_private;
+  bool m_read_private = false;  // m_private's check as read
 
  public:
   Spoken<Gtk::Entry> m_title_entry;
@@ -152,6 +147,7 @@ class EditBookDialog : public Gtk::Dialog {
   Gtk::ScrolledWindow m_scrolled;
   CellTable m_table;
   std::vector<item_t> m_items;
+  typed_rows_t m_kept_rows;  // from the hub before, for the first rows
   ProgWin m_progwin;
   hub_focus_t m_next_focus;
 };

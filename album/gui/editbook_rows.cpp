@@ -1,6 +1,5 @@
-// The edit hub's row buttons (the editor of a row's directory, removal),
-// what is typed in its rows kept across their rebuilds, and its update of
-// everything below the collection.
+// The edit hub's row buttons (the editor of a row's directory, removal)
+// and its update of everything below the collection.
 #include <algorithm>
 #include <iostream>
 #include <sstream>
@@ -81,11 +80,12 @@ void EditBookDialog::button_list(unsigned long row) {
       break;
     }
   } else {
-    hub_focus_t focus;
+    // What is typed in the nested hub lives as long as this loop.
+    hub_state_t state;
     for (;;) {
       bool no_title = false;
       const int response = run_collection_editor(
-          *this, location, m_program_dir, m_program_file, m_decoded, no_title, focus,
+          *this, location, m_program_dir, m_program_file, m_decoded, no_title, state,
           [this](int r, bool) {
             return r == Gtk::RESPONSE_OK || r == Gtk::RESPONSE_APPLY ? &m_table : nullptr;
           });
@@ -132,33 +132,6 @@ void EditBookDialog::focus_row(const std::string& name, unsigned long row,
     return;
   }
   m_items[std::min<std::size_t>(row, m_items.size() - 1)].private_check.grab_focus();
-}
-
-void EditBookDialog::focus_after(const hub_focus_t& last) {
-  for (item_t& item : m_items) {
-    if (last.row.empty() || item.name != last.row) continue;
-    item.list_button.grab_focus();
-    return;
-  }
-  if (Gtk::Widget* button = get_widget_for_response(last.response)) button->grab_focus();
-}
-
-EditBookDialog::typed_rows_t EditBookDialog::typed_rows() const {
-  typed_rows_t typed;
-  for (const item_t& row : m_items) {
-    const Glib::ustring name = row.name_entry.get_text();
-    if (name != to_utf8(row.name)) typed.names[row.name] = name;
-    const bool is_private = row.private_check.get_active();
-    if (is_private != row.was_private) typed.checks[row.name] = is_private;
-  }
-  return typed;
-}
-
-void EditBookDialog::keep_typed(item_t& row, const typed_rows_t& typed) {
-  const auto name = typed.names.find(row.name);
-  if (name != typed.names.end()) row.name_entry.set_text(name->second);
-  const auto check = typed.checks.find(row.name);
-  if (check != typed.checks.end()) row.private_check.set_active(check->second);
 }
 
 bool EditBookDialog::rebuild_page() {

@@ -8,6 +8,7 @@
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/comment.h"
+#include "album/engine/entryname.h"
 #include "album/engine/util.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/errorbox.h"
@@ -70,15 +71,18 @@ MakeBookDialog::MakeBookDialog(Gtk::Window& parent, const path_t& album)
   show_all_children(true);
   fit_on_show(*this);
   // The next OK writes every text again: the first is unsaved, the name
-  // where no directory has it (but a refused title is the one to mend).
+  // where it is refused or no directory has it (but a refused title is
+  // the one to mend).
   save_before_answer(
       *this,
       [this](int response) {
         return (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) || save();
       },
       [this]() -> Gtk::Widget* {
+        const path_t book = get_bookdir();
+        if (not_a_new_entry_name(book.album)) return &m_name_entry;
         std::string dir;
-        get_bookdir().make(dir);
+        book.make(dir);
         if (m_title_entry.get_text().empty() || is_exist(dir)) return &m_title_entry;
         return &m_name_entry;
       });
@@ -108,10 +112,15 @@ bool MakeBookDialog::button_update(GdkEventFocus*) {
 }
 
 bool MakeBookDialog::save() {
-  // Refused before anything is written: nothing of a collection without
-  // a title stays on disk.
-  if (!accept_title(*this, m_title_entry)) return false;
+  // Refused before anything is written: nothing is made outside the
+  // collection or over a folder it keeps for its own, and nothing of a
+  // collection without a title stays on disk.
   const path_t book = get_bookdir();
+  if (const char* why = not_a_new_entry_name(book.album)) {
+    show_error_log(*this, MSG_ERROR_BAD_NAME, book.album + ": " + why);
+    return false;
+  }
+  if (!accept_title(*this, m_title_entry)) return false;
   std::string title, head, last;
   comment_texts(m_title_entry, m_head_view, m_last_view, title, head, last);
   book.make(m_directory);

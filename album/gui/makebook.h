@@ -30,8 +30,10 @@ class MakeBookDialog : public Gtk::Dialog {
   bool button_update(GdkEventFocus* event);
 
  private:
-  // APPLY and OK: false, with nothing written, for an empty title; false
-  // when the directory or its comment files could not be made.
+  // APPLY and OK: false, with nothing written, for a name that is no new
+  // entry's (entryname.h; its box names it and why) and for an empty
+  // title; false when the directory or its comment files could not be
+  // made.
   bool save();
 
   const path_t& m_album;

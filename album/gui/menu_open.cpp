@@ -37,11 +37,13 @@ void MenuWindow::on_btn_clicked_edit() {
     return (response >= EDITBOOK_NEW_COLLECTION && response <= EDITBOOK_BROWSER) ||
            response == Gtk::RESPONSE_APPLY || (response == Gtk::RESPONSE_OK && no_title);
   };
-  hub_focus_t focus;
+  // What is typed in the hub lives as long as this loop: each hub built
+  // anew shows it again.
+  hub_state_t state;
   for (;;) {
     bool no_title = false;
     const int response = run_collection_editor(
-        *this, location, m_programdir, m_programfile, m_decoded, no_title, focus,
+        *this, location, m_programdir, m_programfile, m_decoded, no_title, state,
         [&](int r, bool t) { return again(r, t) ? nullptr : &m_table; });
     if (!again(response, no_title)) break;
   }

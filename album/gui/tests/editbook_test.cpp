@@ -78,6 +78,41 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   EXPECT_EQ(hub.items().size(), 2u);
 }
 
+// Albums a and b renamed along (b to c, a to b), b's Private ticked, the
+// collection without a title: the refused OK renames and ticks all the
+// same, and the rows then show each album's name with nothing left to do;
+// the next OK (the rows' order taking a name before it is freed) does
+// only what it is asked, and only B is private.
+TEST_F(Hub, RenamesAndTicksStayWithTheirAlbumAcrossARefusedOk) {
+  make_collection(root, "a", "A");
+  make_collection(root, "b", "B");
+  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
+  hub.items()[0].private_check.set_active(true);  // b
+  hub.items()[0].name_entry.set_text("c");
+  hub.items()[1].name_entry.set_text("b");
+  std::vector<std::string> texts;
+  script_t script;
+  script.on<EditBookDialog>([](EditBookDialog& h) { click(h, Gtk::RESPONSE_OK); });
+  script.answer_box(Gtk::RESPONSE_OK, &texts);  // the title is empty
+  script.add([&hub]() { return collectiontest::answerable(hub); },
+             [&hub]() {
+               for (auto& row : hub.items()) {
+                 EXPECT_EQ(row.name_entry.get_text(), row.name);
+                 EXPECT_EQ(row.private_check.get_active(), row.name == "c") << row.name;
+               }
+               hub.m_title_entry.set_text("Root");
+               hub.items()[0].name_entry.set_text("b");  // c, B
+               hub.items()[1].name_entry.set_text("a");  // b, A
+               click(hub, Gtk::RESPONSE_OK);
+             });
+  EXPECT_EQ(run_hub(hub, script), Gtk::RESPONSE_OK);
+  EXPECT_EQ(texts, std::vector<std::string>{msg(26)});
+  EXPECT_EQ(read_file(root + "/a/txt/head.txt"), "A\r\nA\r\n");
+  EXPECT_EQ(read_file(root + "/b/txt/head.txt"), "B\r\nB\r\n");
+  EXPECT_FALSE(exists(root + "/a/txt/secret.txt"));
+  EXPECT_TRUE(exists(root + "/b/txt/secret.txt"));
+}
+
 // Removal needs OK twice; CANCEL at either step keeps the directory.
 TEST_F(Hub, RemovalNeedsTwoConfirmations) {
   make_album(root, "trip");

@@ -130,6 +130,46 @@ TEST_F(EditLoop, HubOpensAgainOnTheRowMadeOrTheButtonThatOpenedTheDialog) {
   EXPECT_EQ(focused, (std::vector<std::string>{"Open 2025", "New album"}));
 }
 
+// What is typed in the hub outlives the hubs the loop builds anew after a
+// new collection and a new album left by Cancel, around what the disk has
+// now.
+TEST_F(EditLoop, TypedTextsAndTicksSurviveTheHubsBuiltAnew) {
+  make_dirs(root + "/trip/txt");
+  write_file(root + "/trip/txt/head.txt", "Trip\r\nTrip\r\n");
+  MenuWindow window(program.argc(), program.argv());
+  const auto shows_typed = [](int next) {
+    return [next]() {
+      EditBookDialog& hub = *find_window<EditBookDialog>();
+      EXPECT_EQ(hub.m_title_entry.get_text(), "Typed title");
+      EXPECT_EQ(hub.m_head_view.get_buffer()->get_text(), "typed head");
+      EXPECT_EQ(hub.m_last_view.get_buffer()->get_text(), "typed last");
+      EXPECT_EQ(hub.items()[0].name_entry.get_text(), "journey");  // trip
+      EXPECT_TRUE(hub.items()[0].private_check.get_active());
+      EXPECT_EQ(hub.items()[1].title_label.get_text(), "Sale again");  // _SaleBook
+      click(hub, next);
+    };
+  };
+  script_t script;
+  script.add(fresh_hub_shown, []() {
+    EditBookDialog& hub = *find_window<EditBookDialog>();
+    hub.m_title_entry.set_text("Typed title");
+    hub.m_head_view.get_buffer()->set_text("typed head");
+    hub.m_last_view.get_buffer()->set_text("typed last");
+    hub.items()[0].name_entry.set_text("journey");
+    hub.items()[0].private_check.set_active(true);
+    click(hub, EDITBOOK_NEW_COLLECTION);
+  });
+  script.on<MakeBookDialog>([this](MakeBookDialog& d) {
+    write_file(root + "/_SaleBook/txt/head.txt", "Sale again\r\nSale again\r\n");
+    click(d, Gtk::RESPONSE_CANCEL);
+  });
+  script.add(fresh_hub_shown, shows_typed(EDITBOOK_NEW_ALBUM));
+  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) { click(d, Gtk::RESPONSE_CANCEL); });
+  script.add(fresh_hub_shown, shows_typed(Gtk::RESPONSE_CANCEL));
+  window.on_btn_clicked_edit();
+  EXPECT_TRUE(script.done());
+}
+
 // Under the default settings, on a machine without the hardware they
 // name, a card's movie cannot be converted: the album is made of all the
 // rest and listed, and the box names the movie and why.

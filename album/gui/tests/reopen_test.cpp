@@ -164,10 +164,10 @@ TEST_F(Reopen, HubUnhooksOnlyTheRowsItsCallerBuildsAnew) {
   for (Gtk::Table* rebuilt : {static_cast<Gtk::Table*>(nullptr), &table}) {
     int asked = 0;
     bool no_title = false;
-    tavolin::hub_focus_t focus;
+    tavolin::hub_state_t state;
     guitest::respond_when_shown<tavolin::EditBookDialog>(Gtk::RESPONSE_CANCEL);
     tavolin::run_collection_editor(caller, collection, program.dir, "tavolin", decoded, no_title,
-                                   focus, [&](int response, bool) {
+                                   state, [&](int response, bool) {
                                      asked = response;
                                      return rebuilt;
                                    });

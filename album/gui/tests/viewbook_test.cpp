@@ -228,8 +228,8 @@ TEST_F(Books, MakeBookCreatesTheCollectionAndBothPages) {
   // Private directories stay off the parent's page.
   EXPECT_EQ(read_file(root + "/index.html").find("2025/"), std::string::npos);
 
-  // An empty title is refused before anything is written. Below a missing
-  // directory nothing is made; the error box names the folder and why.
+  // An empty title, and a name that leads out of the collection, are
+  // refused before anything is written, the keyboard on what to mend.
   // Each answer is held back from run(), which keeps the dialog open.
   std::vector<std::string> texts;
   script_t script;
@@ -241,14 +241,15 @@ TEST_F(Books, MakeBookCreatesTheCollectionAndBothPages) {
   dialog.m_title_entry.set_text("");
   dialog.response(Gtk::RESPONSE_OK);
   EXPECT_FALSE(exists(root + "/2026"));
-  dialog.m_name_entry.set_text("none/deeper");
-  dialog.m_title_entry.set_text("Deeper");
+  dialog.m_name_entry.set_text("../x");
+  dialog.m_title_entry.set_text("X");
   dialog.response(Gtk::RESPONSE_APPLY);
   EXPECT_EQ(texts,
-            (std::vector<std::string>{msg(26), msg(30) + "\n" + root + "/none/deeper" +
-                                                   ": mkdir fail, No such file or directory\n"}));
+            (std::vector<std::string>{
+                msg(26), msg(69) + "\n../x: refused, not an entry name: it holds a \"/\"."}));
+  EXPECT_TRUE(dialog.m_name_entry.is_focus());
   EXPECT_EQ(answered, 0);
-  EXPECT_FALSE(exists(root + "/none"));
+  EXPECT_FALSE(exists(dir / "x"));
 }
 
 }  // namespace
