@@ -70,6 +70,19 @@ std::string last_meaningful_line(const std::string& text) {
   return "";
 }
 
+std::string unfinished_output_cause(const std::string& text) {
+  for (const char* said : {"Error writing trailer of ", "Error closing file "}) {
+    const std::string::size_type at = text.find(said);
+    if (at == std::string::npos) continue;
+    // The line ends in LF, a progress line before it in CR.
+    const std::string::size_type end = text.find_first_of("\r\n", at);
+    const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+    const std::string::size_type cause = line.rfind(": ");
+    return cause == std::string::npos ? line : line.substr(cause + 2);
+  }
+  return "";
+}
+
 std::string failure_cause(const std::string& lines) {
   const std::string::size_type last = lines.find_last_not_of('\n');
   if (last == std::string::npos) return "";

@@ -33,6 +33,13 @@ class failed_files_t {
 // not say why. "" when no line does.
 std::string last_meaningful_line(const std::string& text);
 
+// Why ffmpeg's output file was cut short although ffmpeg ended with 0: it
+// only tells, in its error output, that the file's end could not be
+// written ("Error writing trailer of FILE: CAUSE") or closed ("Error
+// closing file FILE: CAUSE"), as on a full disk. The cause such a line
+// gives; "" when none says so.
+std::string unfinished_output_cause(const std::string& text);
+
 // words as the end of a sentence in a reason: one full stop after them.
 std::string as_sentence(std::string words);
 
