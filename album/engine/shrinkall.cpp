@@ -128,7 +128,9 @@ bool shrink_photo(const path_t& path, const files_t& file, std::ostream& log, st
 
 bool update_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,
                   level_scratch_t& scratch) {
-  const unsigned long level = getshrinklevel_to(file_in(path, original_dir, file.name), err);
+  bool read = false;
+  const unsigned long level =
+      getshrinklevel_to(file_in(path, original_dir, file.name), err, &read);
   if (!levels_are_free(path, file.name, level, log)) return false;
   const std::vector<std::string> levels = size_level_dirs(level);
   make_level_dirs(path, levels);
@@ -136,9 +138,11 @@ bool update_photo(const path_t& path, const files_t& file, std::ostream& log, st
     return shrinkoneupdate_with(levels, path, file.name, level, 0, file.rotation, log, err,
                                 scratch);
   // The first level missing, or left empty by an old failure, and all
-  // below it are made again.
+  // below it are made again. A camera file that cannot be read (gone, or
+  // cut) tells no level count, whatever levels stand: the step names it,
+  // and leaves them as they are.
   for (unsigned long h = 0; h < levels.size(); ++h) {
-    if (!is_missing_or_empty(file_in(path, levels[h], file.name))) continue;
+    if (read && !is_missing_or_empty(file_in(path, levels[h], file.name))) continue;
     return shrinkoneupdate_with(levels, path, file.name, level, h, 0, log, err, scratch);
   }
   return true;
