@@ -58,9 +58,14 @@ bool run_levels(const path_t& path, const std::vector<files_t>& files,
                            reasons[k] = why;
                            workers.mark(k, ok, text, "");
                          });
+  std::set<std::string> seen;
   for (std::size_t k = 0; k < n; ++k) {
     const files_t& file = files[k];
-    if (const char* why = not_a_file_name(file.name)) {
+    if (!seen.insert(file.name).second) {
+      // Listed again: one file, whose levels the first entry makes (two
+      // workers would write the same levels at once).
+      workers.mark(k, true, "", "");
+    } else if (const char* why = not_a_file_name(file.name)) {
       // Its levels would be written outside the album. The line is the
       // caller's, from failed, when it keeps one.
       libutils::error();

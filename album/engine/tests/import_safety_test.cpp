@@ -198,6 +198,31 @@ TEST(ImportIntoExisting, AlbumtoolMakesTheNewFileAndNamesTheOtherOfTheSameName) 
   EXPECT_NE(read_file(root + "/index.html").find("trip/index.html"), std::string::npos);
 }
 
+// A camera file named as the writers name their temporary files, and old
+// enough for the cleanup of dead writers' files to take it, is refused and
+// named, and stays on the card; a name a script lists twice is one file,
+// made once, without a word (two workers wrote its levels at once).
+TEST(ImportIntoExisting, ATemporaryLikeNameIsRefusedAndANameListedTwiceIsMadeOnce) {
+  enginetest::scratch_dir tmp;
+  const std::string home = tmp / "home", card = tmp / "card", trip = tmp / "root/al";
+  const std::string temp_like = ".0000abcd-00000002.jpg";
+  for (const char* dir : {"home", "card", "root"}) enginetest::make_dirs(tmp / dir);
+  write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
+  for (const char* name : {temp_like.c_str(), "a.jpg", "b.jpg"})
+    ASSERT_TRUE(write_photo(card + "/" + name, 160, 120, 1));
+  ASSERT_TRUE(testsupport::age_file(card + "/" + temp_like));
+  pagetest::run_result_t r = pagetest::albumtool(
+      home, {"make", card, tmp / "root", "al", "T", "", "", "a.jpg", temp_like, "a.jpg", "b.jpg",
+             "b.jpg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, temp_like +
+                       ": not imported: its name is one the programs give their unfinished files, "
+                       "which they remove; renamed, it can be imported.\n");
+  EXPECT_TRUE(exists(card + "/" + temp_like));
+  EXPECT_FALSE(exists(trip + "/original/" + temp_like));
+  EXPECT_EQ(read_file(trip + "/txt/count.txt"), "+2\n");
+}
+
 // Runs copy in a child whose files may not grow beyond limit bytes (as
 // on a full card or disk); returns the child's exit status.
 template <class Copy>
