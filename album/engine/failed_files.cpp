@@ -1,6 +1,7 @@
 #include "album/engine/failed_files.h"
 
 #include <cstring>
+#include <sstream>
 
 namespace tavolin {
 
@@ -52,8 +53,8 @@ bool failed_files_t::has(const std::string& name) const {
 }
 
 void failed_files_t::write(std::ostream& log) const {
-  for (const auto& file : m_files) log << file.first << ": " << file.second << "\n";
-  log.flush();
+  // A failure line each, whatever bytes the name holds.
+  for (const auto& file : m_files) libutils::fail_to(log, file.first, ": ", file.second);
 }
 
 std::string last_meaningful_line(const std::string& text) {
@@ -92,6 +93,18 @@ std::string failure_cause(const std::string& lines) {
   std::string::size_type cut = line.rfind(", ");
   if (cut == std::string::npos) cut = line.find(": ");
   return cut == std::string::npos ? "" : line.substr(cut + 2);
+}
+
+std::string shared_cause(const std::string& lines) {
+  std::string shared;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    const std::string cause = failure_cause(line);
+    if (cause.empty()) continue;
+    if (!shared.empty() && cause != shared) return "";
+    shared = cause;
+  }
+  return shared;
 }
 
 std::string as_sentence(std::string words) {

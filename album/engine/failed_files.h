@@ -48,17 +48,22 @@ std::string as_sentence(std::string words);
 // when it gives none.
 std::string failure_cause(const std::string& lines);
 
+// The cause that every one of lines that gives one (failure_cause) gives;
+// "" when none does or two differ, as when several files failed each for
+// its own cause.
+std::string shared_cause(const std::string& lines);
+
 // Runs step (bool(std::ostream& lines)) with its lines held, then puts
 // them on log; when it failed, adds the step's own line after them:
-// subject ": " name "() fail, " and the cause its last line gave (or
-// "() fail." when none did). The step's result.
+// subject ": " name "() fail, " and the cause its lines share (or
+// "() fail." when they share none). The step's result.
 template <class Step>
 bool run_step(std::ostream& log, const std::string& subject, const char* name, Step step) {
   std::ostringstream lines;
   const bool done = step(static_cast<std::ostream&>(lines));
   log << lines.str();
   if (done) return true;
-  const std::string cause = failure_cause(lines.str());
+  const std::string cause = shared_cause(lines.str());
   if (cause.empty()) return libutils::fail_to(log, subject, ": ", name, "() fail.");
   return libutils::fail_to(log, subject, ": ", name, "() fail, ", cause);
 }

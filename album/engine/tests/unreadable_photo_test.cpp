@@ -70,7 +70,8 @@ TEST(UnreadablePhoto, AlbumIsMadeAndUpdatedAroundIt) {
   testing::internal::GetCapturedStderr();
   for (const std::string name : bad)
     EXPECT_TRUE(has(log.str(), name + ": shrinkone() ")) << name << "\n" << log.str();
-  EXPECT_TRUE(has(log.str(), album + ": shrink() fail, ")) << log.str();
+  // Each file failed for a cause of its own: the album's line names none.
+  EXPECT_TRUE(has(log.str(), album + ": shrink() fail.\n")) << log.str();
   EXPECT_FALSE(has(log.str(), "makehtml")) << log.str();
   // After the steps, a line per file with the reason the decoder gave.
   const auto tells_why = [&bad](const std::string& text) {
@@ -114,7 +115,7 @@ TEST(UnreadablePhoto, AlbumIsMadeAndUpdatedAroundIt) {
   testing::internal::GetCapturedStderr();
   for (const std::string name : bad)
     EXPECT_TRUE(has(update_log.str(), name + ": shrinkoneupdate() ")) << update_log.str();
-  EXPECT_TRUE(has(update_log.str(), album + ": shrinkupdate() fail, ")) << update_log.str();
+  EXPECT_TRUE(has(update_log.str(), album + ": shrinkupdate() fail.\n")) << update_log.str();
   tells_why(update_log.str());
   check_album("new head");
 }
