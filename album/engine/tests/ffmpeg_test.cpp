@@ -359,13 +359,8 @@ TEST_F(FfmpegTest, UnidentifiedMovieIsNamedAndThePageStays) {
   REQUIRE_PROGRAM("ffmpeg");
   const std::string home = tmp / "home", card = tmp / "card", root = tmp / "root";
   for (const std::string& dir : {home, card, root, tmp / "bin"}) enginetest::make_dirs(dir);
-  enginetest::write_file(
-      home + "/.tavolin",
-      "hwaccel=\r\nffmpeg=" + std::string(enginetest::quick_encoder) + "\r\nshrink_size=64,64\r\n");
-  ASSERT_TRUE(
-      phototest::run("ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=128x96:rate=5 "
-                     "-c:v mjpeg '" +
-                     card + "/clip.avi'"));
+  pagetest::write_movie_settings(home);
+  ASSERT_TRUE(pagetest::make_movie(card + "/clip.avi"));
   pagetest::run_result_t r =
       pagetest::albumtool(home, {"make", card, root, "al", "T", "", "", "clip.avi"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -395,13 +390,8 @@ TEST_F(FfmpegTest, AMovieLevelCutByAFullDiskIsNotKeptAndIsMadeWithRoomAgain) {
   ASSERT_TRUE(fs.ok()) << fs.why();
   for (const std::string& dir : {home, album + "/original", album + "/txt"})
     enginetest::make_dirs(dir);
-  enginetest::write_file(
-      home + "/.tavolin",
-      "hwaccel=\r\nffmpeg=" + std::string(enginetest::quick_encoder) + "\r\nshrink_size=64,64\r\n");
-  ASSERT_TRUE(
-      phototest::run("ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=128x96:rate=5 "
-                     "-c:v mjpeg '" +
-                     album + "/original/clip.avi'"));
+  pagetest::write_movie_settings(home);
+  ASSERT_TRUE(pagetest::make_movie(album + "/original/clip.avi"));
   // Room for the start of level 0 (some 10 kB), not for its end.
   ASSERT_TRUE(fs.fill(4096));
   pagetest::run_result_t r = pagetest::albumtool(home, {"update", root, "al"});

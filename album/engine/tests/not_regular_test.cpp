@@ -73,13 +73,8 @@ TEST(NotRegularFile, AMovieLevelThatIsAFolderTakesTheMoviePagesWithIt) {
   enginetest::scratch_dir tmp;
   const std::string home = tmp / "home", card = tmp / "card", album = tmp / "al";
   for (const std::string& d : {home, card}) enginetest::make_dirs(d);
-  enginetest::write_file(
-      home + "/.tavolin",
-      "hwaccel=\r\nffmpeg=" + std::string(enginetest::quick_encoder) + "\r\nshrink_size=64,64\r\n");
-  ASSERT_TRUE(
-      phototest::run("ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=128x96:rate=5 "
-                     "-c:v mjpeg '" +
-                     card + "/clip.avi'"));
+  pagetest::write_movie_settings(home);
+  ASSERT_TRUE(pagetest::make_movie(card + "/clip.avi"));
   pagetest::run_result_t r =
       pagetest::albumtool(home, {"make", card, tmp.path(), "al", "T", "", "", "clip.avi"});
   ASSERT_EQ(r.status, 0) << r.err;
