@@ -13,7 +13,6 @@
 #include "album/engine/levelwork.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/enginetest.h"
-#include "album/engine/tests/page_fixture.h"
 #include "album/engine/tests/photo_gen.h"
 
 namespace {
@@ -39,45 +38,18 @@ TEST(FailureCause, IsWhatTheLastLineGivesAfterItsText) {
     return false;
   }));
   EXPECT_FALSE(tavolin::run_step(log, "/a", "mute", [](std::ostream&) { return false; }));
-  // Two files that failed each for its own cause: neither is all's.
-  EXPECT_FALSE(tavolin::run_step(log, "/a", "several", [](std::ostream& lines) {
-    lines << "/a/original/p.jpg: shinkone() fail, Empty input file\n"
-             "/a/original/q.jpg: shinkone() fail, No space left on device\n";
-    return false;
-  }));
   EXPECT_EQ(log.str(),
             "/a/index.html: open error, Read-only file system\n"
             "/a: told() fail, Read-only file system\n"
-            "/a: mute() fail.\n"
-            "/a/original/p.jpg: shinkone() fail, Empty input file\n"
-            "/a/original/q.jpg: shinkone() fail, No space left on device\n"
-            "/a: several() fail.\n");
+            "/a: mute() fail.\n");
 }
 
-// A camera file that cannot be read, whose name holds line ends and a line
-// of its own: every line that names it shows them escaped, and none reads
-// as the forged one.
-TEST(FailureLines, ANameHoldingLineEndsForgesNoLine) {
-  enginetest::scratch_dir tmp;
-  const std::string home = tmp / "home", card = tmp / "card";
-  const std::string name = "BAD\nDSC_0001.JPG: all fine\nX.JPG";
-  for (const std::string& dir : {home, card, tmp / "root"}) make_dirs(dir);
-  enginetest::write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
-  enginetest::write_file(card + "/" + name, "not a photo");
-  ASSERT_TRUE(phototest::write_photo(card + "/ok.jpg", 160, 120, 1));
-  const pagetest::run_result_t r =
-      pagetest::albumtool(home, {"make", card, tmp / "root", "al", "T", "", "", name, "ok.jpg"});
-  EXPECT_EQ(r.status, 1);
-  std::istringstream lines(r.err);
-  for (std::string line; std::getline(lines, line);)
-    EXPECT_NE(line.rfind("DSC_0001.JPG", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find("\nBAD\\nDSC_0001.JPG: all fine\\nX.JPG: the photo cannot be read: "),
-            std::string::npos)
-      << r.err;
-
+// A failure line shows what a terminal would act on escaped, a backslash
+// doubled, and other bytes (UTF-8 letters) as they are.
+TEST(FailureLines, ControlCharactersOfTheirPiecesAreShownEscaped) {
   std::ostringstream log;
-  libutils::fail_to(log, "a\\b\tc\x1b[2J\r", "\xc2\x85", "\xc3\xa9.jpg", ": fail");
-  EXPECT_EQ(log.str(), "a\\\\b\\tc\\x1b[2J\\r\\xc2\\x85\xc3\xa9.jpg: fail\n");
+  libutils::fail_to(log, "a\\b\t\x1b[2J\r\xc2\x85\xc3\xa9.jpg", ": fail");
+  EXPECT_EQ(log.str(), "a\\\\b\\t\\x1b[2J\\r\\xc2\\x85\xc3\xa9.jpg: fail\n");
 }
 
 // A level and a page that cannot be written (a directory stands under

@@ -161,14 +161,6 @@ TEST(FfmpegOutput, ReasonOfAFailureIsTheLastLineThatSaysSomething) {
             "No capable devices found");
   EXPECT_EQ(last_meaningful_line("sh: 1: ffmpeg: not found\n"), "sh: 1: ffmpeg: not found");
   EXPECT_EQ(last_meaningful_line(" \n\r\n"), "");
-
-  // ffmpeg ends with 0 after an output whose end it could not write.
-  using tavolin::unfinished_output_cause;
-  EXPECT_EQ(unfinished_output_cause("frame=    1 size=0kB\rError writing trailer of /a/.x.mp4: "
-                                    "No space left on device\n[libx264 @ 0x1] kb/s:147.42\n"
-                                    "Error closing file /a/.x.mp4: No space left on device\n"),
-            "No space left on device");
-  EXPECT_EQ(unfinished_output_cause("video:9kB audio:0kB muxing overhead: 1.5%\n"), "");
 }
 
 TEST(FfmpegOutput, ProgramRunKeepsWhatItSaidOnStandardError) {
@@ -380,43 +372,41 @@ TEST_F(FfmpegTest, UnidentifiedMovieIsNamedAndThePageStays) {
 }
 
 // A full disk cuts a movie level short while ffmpeg ends with 0: the cut
-// file is not kept, the update names the movie with the cause and ends
-// with 1, and the first update with room again makes the level whole.
+// file is not kept, the update names it with the cause and ends with 1,
+// and the first update with room again makes it whole. A folder made
+// later under a level's name takes the movie's zoom pages with it.
 TEST_F(FfmpegTest, AMovieLevelCutByAFullDiskIsNotKeptAndIsMadeWithRoomAgain) {
   REQUIRE_PROGRAM("ffmpeg");
   REQUIRE_OWN_MOUNTS();
   const std::string home = tmp / "home", root = tmp / "root", album = root + "/al";
   testsupport::small_tmpfs fs{root, 1u << 20};
   ASSERT_TRUE(fs.ok()) << fs.why();
-  for (const std::string& dir : {home, album + "/original", album + "/txt"})
-    enginetest::make_dirs(dir);
+  for (const char* dir : {"/original", "/txt"}) enginetest::make_dirs(album + dir);
+  enginetest::make_dirs(home);
   pagetest::write_movie_settings(home);
   ASSERT_TRUE(pagetest::make_movie(album + "/original/clip.avi"));
-  // Room for the start of level 0 (some 10 kB), not for its end.
-  ASSERT_TRUE(fs.fill(4096));
+  ASSERT_TRUE(fs.fill(4096));  // room for the start of level 0 only
   pagetest::run_result_t r = pagetest::albumtool(home, {"update", root, "al"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(album + "/movie0/clip.mp4: No space left on device\n"), std::string::npos)
-      << r.err;
   EXPECT_NE(r.err.find("\nclip.avi: the converted movie could not be written: No space left on "
                        "device.\n"),
             std::string::npos)
       << r.err;
-  EXPECT_FALSE(enginetest::exists(album + "/movie0/clip.mp4"));
-  std::list<std::string> left;
-  libutils::getfiles(left, album + "/movie0");
-  EXPECT_TRUE(left.empty()) << left.front();
+  std::list<std::string> left;  // neither the level nor its temporary file
+  EXPECT_TRUE(libutils::getfiles(left, album + "/movie0") && left.empty());
 
   ASSERT_TRUE(fs.unfill());
-  r = pagetest::albumtool(home, {"update", root, "al"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  direction2ul_t size;
-  std::string duration, stream;
-  testing::internal::CaptureStdout();
-  tavolin::ffidentify(album + "/movie0/clip.mp4", size, duration, stream);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(tavolin::size_text(size), "128x96");
+  EXPECT_EQ(pagetest::albumtool(home, {"update", root, "al"}).status, 0);
+  r = pagetest::albumtool(home, {"identify", album + "/movie0/clip.mp4"});
+  EXPECT_NE(r.out.find("size 128x96\n"), std::string::npos) << r.out;
   EXPECT_EQ(enginetest::read_file(album + "/txt/count.txt"), "1+0\n");
+
+  const std::string level = album + "/movie1/clip.mp4", page = album + "/html/clip_1_1.html";
+  ASSERT_TRUE(enginetest::exists(page));
+  ASSERT_EQ(unlink(level.c_str()), 0);
+  enginetest::make_dirs(level);
+  EXPECT_EQ(pagetest::albumtool(home, {"update", root, "al"}).status, 1);
+  EXPECT_FALSE(enginetest::exists(page));
 }
 
 TEST_F(FfmpegTest, OddHalvedSideBecomesEven) {

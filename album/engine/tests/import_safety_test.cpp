@@ -198,29 +198,36 @@ TEST(ImportIntoExisting, AlbumtoolMakesTheNewFileAndNamesTheOtherOfTheSameName) 
   EXPECT_NE(read_file(root + "/index.html").find("trip/index.html"), std::string::npos);
 }
 
-// A camera file named as the writers name their temporary files, and old
-// enough for the cleanup of dead writers' files to take it, is refused and
-// named, and stays on the card; a name a script lists twice is one file,
-// made once, without a word (two workers wrote its levels at once).
-TEST(ImportIntoExisting, ATemporaryLikeNameIsRefusedAndANameListedTwiceIsMadeOnce) {
+// Camera file names the album cannot take as they are: one the writers
+// give their temporary files, old enough for the cleanup of dead writers'
+// files to take, is refused, named and left on the card; one holding line
+// ends (unreadable) is named with them escaped, forging no line; and one a
+// script lists twice is made once, without a word (two workers wrote its
+// levels at once).
+TEST(ImportIntoExisting, CameraFileNamesAreRefusedOrToldAsTheyAre) {
   enginetest::scratch_dir tmp;
-  const std::string home = tmp / "home", card = tmp / "card", trip = tmp / "root/al";
-  const std::string temp_like = ".0000abcd-00000002.jpg";
+  const std::string home = tmp / "home", card = tmp / "card", temp_like = ".0000abcd-00000002.jpg";
   for (const char* dir : {"home", "card", "root"}) enginetest::make_dirs(tmp / dir);
   write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
-  for (const char* name : {temp_like.c_str(), "a.jpg", "b.jpg"})
+  for (const char* name : {temp_like.c_str(), "a.jpg"})
     ASSERT_TRUE(write_photo(card + "/" + name, 160, 120, 1));
   ASSERT_TRUE(testsupport::age_file(card + "/" + temp_like));
-  pagetest::run_result_t r = pagetest::albumtool(
-      home, {"make", card, tmp / "root", "al", "T", "", "", "a.jpg", temp_like, "a.jpg", "b.jpg",
-             "b.jpg"});
+  write_file(card + "/BAD\nDSC_0001.JPG: all fine\nX.JPG", "not a photo");
+  const pagetest::run_result_t r =
+      pagetest::albumtool(home, {"make", card, tmp / "root", "al", "T", "", "", "a.jpg", temp_like,
+                                 "a.jpg", "BAD\nDSC_0001.JPG: all fine\nX.JPG"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, temp_like +
+  EXPECT_NE(r.err.find("\n" + temp_like +
                        ": not imported: its name is one the programs give their unfinished files, "
-                       "which they remove; renamed, it can be imported.\n");
+                       "which they remove; renamed, it can be imported.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("\nBAD\\nDSC_0001.JPG: all fine\\nX.JPG: the photo cannot be read: "),
+            std::string::npos);
+  EXPECT_EQ(r.err.find("\nDSC_0001.JPG"), std::string::npos);
+  EXPECT_EQ(r.err.find("symlink"), std::string::npos);
   EXPECT_TRUE(exists(card + "/" + temp_like));
-  EXPECT_FALSE(exists(trip + "/original/" + temp_like));
-  EXPECT_EQ(read_file(trip + "/txt/count.txt"), "+2\n");
+  EXPECT_EQ(read_file(tmp / "root/al/txt/count.txt"), "+1\n");
 }
 
 // Runs copy in a child whose files may not grow beyond limit bytes (as

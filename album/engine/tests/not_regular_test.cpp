@@ -66,31 +66,4 @@ TEST(NotRegularFile, AlbumtoolEndsNamingAFifoAndMakesTheAlbumOfTheRest) {
   }
 }
 
-// A folder where a movie level goes: the update names it and ends with 1,
-// and the movie's zoom pages from before, which played that level, go.
-TEST(NotRegularFile, AMovieLevelThatIsAFolderTakesTheMoviePagesWithIt) {
-  REQUIRE_PROGRAM("ffmpeg");
-  enginetest::scratch_dir tmp;
-  const std::string home = tmp / "home", card = tmp / "card", album = tmp / "al";
-  for (const std::string& d : {home, card}) enginetest::make_dirs(d);
-  pagetest::write_movie_settings(home);
-  ASSERT_TRUE(pagetest::make_movie(card + "/clip.avi"));
-  pagetest::run_result_t r =
-      pagetest::albumtool(home, {"make", card, tmp.path(), "al", "T", "", "", "clip.avi"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* page : {"/html/clip_1_1.html", "/html/clip_2_0.html"})
-    ASSERT_TRUE(exists(album + page)) << page;
-
-  const std::string level = album + "/movie1/clip.mp4";
-  ASSERT_EQ(unlink(level.c_str()), 0);
-  enginetest::make_dirs(level);
-  r = pagetest::albumtool(home, {"update", tmp.path(), "al"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(level + ": not replaced, not a regular file\n"), std::string::npos) << r.err;
-  for (const char* page : {"/html/clip_1_1.html", "/html/clip_2_0.html"})
-    EXPECT_FALSE(exists(album + page)) << page;
-  EXPECT_EQ(enginetest::read_file(album + "/index.html").find("movie1/clip.mp4"),
-            std::string::npos);
-}
-
 }  // namespace

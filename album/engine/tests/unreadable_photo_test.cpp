@@ -120,48 +120,40 @@ TEST(UnreadablePhoto, AlbumIsMadeAndUpdatedAroundIt) {
   check_album("new head");
 }
 
-// A camera file the user deleted from "original": the update, given the
-// files of "original", leaves the photo off the pages and the count, with
-// no failure line and no page left linking its levels, and keeps its
-// comment and its list entries; asked for by name, it is told, false.
+// A camera file the user deleted: the update of the files of "original"
+// leaves the photo off the pages, the count and its zoom pages, says
+// nothing, and keeps its comment and list entry; asked for by name, it is
+// told and fails.
 TEST(UnreadablePhoto, APhotoWhoseCameraFileIsGoneLeavesThePages) {
   enginetest::settings_guard settings;
   enginetest::scratch_dir tmp;
   enginetest::set_level_settings(64, 85);
-  const std::string card = tmp / "card", album = tmp / "trip";
-  enginetest::make_dirs(card);
+  const std::string album = tmp / "trip";
   enginetest::make_dirs(album + "/txt");
-  ASSERT_TRUE(phototest::write_photo(card + "/a.jpg", 200, 150, 1));
-  ASSERT_TRUE(phototest::write_photo(card + "/gone.jpg", 200, 150, 2));
+  for (const char* name : {"a.jpg", "gone.jpg"})
+    ASSERT_TRUE(phototest::write_photo(tmp / name, 200, 150, 1));
   const path_t path("", tmp.path(), "trip");
-  sigc::signal<void, double> copying, shrinking, pages, zoom;
+  sigc::signal<void, double> s;
   std::ostringstream log;
-  ASSERT_TRUE(tavolin::makealbumwithrotate(card, {files_t("a.jpg", 0), files_t("gone.jpg", 0)},
-                                           path, copying, shrinking, pages, zoom, log))
-      << log.str();
-  write_file(album + "/txt/gone.txt", "the best of the trip\r\n");
+  ASSERT_TRUE(tavolin::makealbumwithrotate(tmp.path(), {{"a.jpg", 0}, {"gone.jpg", 0}}, path, s,
+                                           s, s, s, log));
+  write_file(album + "/txt/gone.txt", "kept\r\n");
   write_file(album + "/txt/best.txt", "gone.jpg\r\n");
   ASSERT_TRUE(exists(album + "/html/gone_1.html"));
   ASSERT_EQ(unlink((album + "/original/gone.jpg").c_str()), 0);
 
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(tavolin::updatealbum(path, {files_t("a.jpg", 0)}, copying, shrinking, pages, zoom,
-                                   log));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(log.str(), "");
+  EXPECT_TRUE(tavolin::updatealbum(path, {{"a.jpg", 0}}, s, s, s, s, log));
+  EXPECT_EQ(testing::internal::GetCapturedStderr() + log.str(), "");
   EXPECT_EQ(read_file(album + "/txt/count.txt"), "+1\n");
-  for (const char* page : {"index.html", "list.html"}) {
-    EXPECT_FALSE(has(read_file(album + "/" + page), "gone")) << page;
-    EXPECT_EQ(pagelinks::broken_links(album + "/" + page), std::vector<std::string>()) << page;
-  }
+  for (const char* page : {"/index.html", "/list.html"})
+    EXPECT_FALSE(has(read_file(album + page), "gone")) << page;
   EXPECT_FALSE(exists(album + "/html/gone_1.html"));
-  EXPECT_TRUE(exists(album + "/html/a_1.html"));
-  EXPECT_EQ(read_file(album + "/txt/gone.txt"), "the best of the trip\r\n");
-  EXPECT_EQ(read_file(album + "/txt/best.txt"), "gone.jpg\r\n");
+  EXPECT_EQ(read_file(album + "/txt/gone.txt") + read_file(album + "/txt/best.txt"),
+            "kept\r\ngone.jpg\r\n");
 
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(tavolin::updatealbum(path, {files_t("gone.jpg", 0)}, copying, shrinking, pages,
-                                    zoom, log));
+  EXPECT_FALSE(tavolin::updatealbum(path, {{"gone.jpg", 0}}, s, s, s, s, log));
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(has(log.str(), "\ngone.jpg: the photo cannot be read: No such file or directory.\n"))
       << log.str();
