@@ -101,8 +101,9 @@ std::string shared_cause(const std::string& lines) {
   for (std::string line; std::getline(in, line);) {
     const std::string cause = failure_cause(line);
     if (cause.empty()) continue;
-    if (!shared.empty() && cause != shared) return "";
-    shared = cause;
+    // The same cause, whether or not it ends as a sentence.
+    if (!shared.empty() && as_sentence(cause) != as_sentence(shared)) return "";
+    if (shared.empty()) shared = cause;
   }
   return shared;
 }
