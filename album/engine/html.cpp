@@ -91,8 +91,7 @@ std::list<std::string> photocommentlines(const path_t& path, const std::string& 
   return lines;
 }
 
-bool paged_photos(std::list<std::string>& names, const path_t& path,
-                  std::list<std::string>* gone) {
+bool paged_photos(std::list<std::string>& names, const path_t& path, std::list<std::string>* gone) {
   if (gone) gone->clear();
   if (!getregularfiles(names, file_in(path, thumb_dir, ""))) return false;
   names.remove_if([&path, gone](const std::string& name) {

@@ -134,8 +134,7 @@ bool shrink_photo(const path_t& path, const files_t& file, std::ostream& log, st
 bool update_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,
                   level_scratch_t& scratch) {
   bool read = false;
-  const unsigned long level =
-      getshrinklevel_to(file_in(path, original_dir, file.name), err, &read);
+  const unsigned long level = getshrinklevel_to(file_in(path, original_dir, file.name), err, &read);
   if (!levels_are_free(path, file.name, level, log)) return false;
   const std::vector<std::string> levels = size_level_dirs(level);
   make_level_dirs(path, levels);

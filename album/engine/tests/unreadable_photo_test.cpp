@@ -135,8 +135,8 @@ TEST(UnreadablePhoto, APhotoWhoseCameraFileIsGoneLeavesThePages) {
   const path_t path("", tmp.path(), "trip");
   sigc::signal<void, double> s;
   std::ostringstream log;
-  ASSERT_TRUE(tavolin::makealbumwithrotate(tmp.path(), {{"a.jpg", 0}, {"gone.jpg", 0}}, path, s,
-                                           s, s, s, log));
+  ASSERT_TRUE(tavolin::makealbumwithrotate(tmp.path(), {{"a.jpg", 0}, {"gone.jpg", 0}}, path, s, s,
+                                           s, s, log));
   write_file(album + "/txt/gone.txt", "kept\r\n");
   write_file(album + "/txt/best.txt", "gone.jpg\r\n");
   ASSERT_TRUE(exists(album + "/html/gone_1.html"));
