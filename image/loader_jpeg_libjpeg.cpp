@@ -48,8 +48,8 @@ void note_jpeg_error(const char* text, bool told) {
 
 bool fail_jpeg(const char* name, const char* text) {
   note_jpeg_error(text);
-  if (*name == '\0') return libutils::fail(": error detected.\n", text);
-  return libutils::fail(name, ": error detected.\n", name, ": ", text);
+  if (*name == '\0') return libutils::fail(": error detected.", libutils::line_break, text);
+  return libutils::fail(name, ": error detected.", libutils::line_break, name, ": ", text);
 }
 
 const char* nameof(const jpegdata_t* data) { return data && data->name ? data->name : ""; }

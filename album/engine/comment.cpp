@@ -127,7 +127,13 @@ void loadcomment(const std::string& txtdir, std::string& title, std::string& hea
     std::string line1 = next_line(text, pos);
     const std::string line2 = next_line(text, pos);
     if (line1 != line2) {
-      libutils::fail(path, ": title different.\n", line1, "\n", line2);
+      // The titles without the file's line ends, which would stand
+      // escaped in the lines.
+      std::string shown1 = line1, shown2 = line2;
+      libutils::chop(shown1);
+      libutils::chop(shown2);
+      libutils::fail(path, ": title different.", libutils::line_break, shown1, libutils::line_break,
+                     shown2);
     }
     if (!line1.empty()) {
       libutils::chop(line1);

@@ -1,6 +1,7 @@
 #include "album/engine/failed_files.h"
 
 #include <cstring>
+#include <sstream>
 
 namespace tavolin {
 
@@ -52,8 +53,8 @@ bool failed_files_t::has(const std::string& name) const {
 }
 
 void failed_files_t::write(std::ostream& log) const {
-  for (const auto& file : m_files) log << file.first << ": " << file.second << "\n";
-  log.flush();
+  // A failure line each, whatever bytes the name holds.
+  for (const auto& file : m_files) libutils::fail_to(log, file.first, ": ", file.second);
 }
 
 std::string last_meaningful_line(const std::string& text) {
@@ -70,6 +71,19 @@ std::string last_meaningful_line(const std::string& text) {
   return "";
 }
 
+std::string unfinished_output_cause(const std::string& text) {
+  for (const char* said : {"Error writing trailer of ", "Error closing file "}) {
+    const std::string::size_type at = text.find(said);
+    if (at == std::string::npos) continue;
+    // The line ends in LF, a progress line before it in CR.
+    const std::string::size_type end = text.find_first_of("\r\n", at);
+    const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+    const std::string::size_type cause = line.rfind(": ");
+    return cause == std::string::npos ? line : line.substr(cause + 2);
+  }
+  return "";
+}
+
 std::string failure_cause(const std::string& lines) {
   const std::string::size_type last = lines.find_last_not_of('\n');
   if (last == std::string::npos) return "";
@@ -79,6 +93,19 @@ std::string failure_cause(const std::string& lines) {
   std::string::size_type cut = line.rfind(", ");
   if (cut == std::string::npos) cut = line.find(": ");
   return cut == std::string::npos ? "" : line.substr(cut + 2);
+}
+
+std::string shared_cause(const std::string& lines) {
+  std::string shared;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    const std::string cause = failure_cause(line);
+    if (cause.empty()) continue;
+    // The same cause, whether or not it ends as a sentence.
+    if (!shared.empty() && as_sentence(cause) != as_sentence(shared)) return "";
+    if (shared.empty()) shared = cause;
+  }
+  return shared;
 }
 
 std::string as_sentence(std::string words) {

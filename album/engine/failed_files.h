@@ -33,6 +33,13 @@ class failed_files_t {
 // not say why. "" when no line does.
 std::string last_meaningful_line(const std::string& text);
 
+// Why ffmpeg's output file was cut short although ffmpeg ended with 0: it
+// only tells, in its error output, that the file's end could not be
+// written ("Error writing trailer of FILE: CAUSE") or closed ("Error
+// closing file FILE: CAUSE"), as on a full disk. The cause such a line
+// gives; "" when none says so.
+std::string unfinished_output_cause(const std::string& text);
+
 // words as the end of a sentence in a reason: one full stop after them.
 std::string as_sentence(std::string words);
 
@@ -41,17 +48,22 @@ std::string as_sentence(std::string words);
 // when it gives none.
 std::string failure_cause(const std::string& lines);
 
+// The cause that every one of lines that gives one (failure_cause) gives;
+// "" when none does or two differ, as when several files failed each for
+// its own cause.
+std::string shared_cause(const std::string& lines);
+
 // Runs step (bool(std::ostream& lines)) with its lines held, then puts
 // them on log; when it failed, adds the step's own line after them:
-// subject ": " name "() fail, " and the cause its last line gave (or
-// "() fail." when none did). The step's result.
+// subject ": " name "() fail, " and the cause its lines share (or
+// "() fail." when they share none). The step's result.
 template <class Step>
 bool run_step(std::ostream& log, const std::string& subject, const char* name, Step step) {
   std::ostringstream lines;
   const bool done = step(static_cast<std::ostream&>(lines));
   log << lines.str();
   if (done) return true;
-  const std::string cause = failure_cause(lines.str());
+  const std::string cause = shared_cause(lines.str());
   if (cause.empty()) return libutils::fail_to(log, subject, ": ", name, "() fail.");
   return libutils::fail_to(log, subject, ": ", name, "() fail, ", cause);
 }

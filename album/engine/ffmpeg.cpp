@@ -50,7 +50,12 @@ struct ffmpeg_failure_t {
 bool run_echoed(const std::string& command, std::ostream& echo, ffmpeg_failure_t& failure) {
   echo_line(command, echo);
   std::string errors;
-  if (run_keeping_errors(command, errors)) return true;
+  if (run_keeping_errors(command, errors)) {
+    // ffmpeg ends with 0 even when the end of its output could not be
+    // written (a full disk): the file it leaves is cut short.
+    failure.words = unfinished_output_cause(errors);
+    return failure.words.empty();
+  }
   failure.by_ffmpeg = true;
   failure.words = last_meaningful_line(errors);
   if (failure.words.empty()) failure.words = "ffmpeg ended with an error";
@@ -80,16 +85,21 @@ constexpr std::size_t kept_identify_output = std::size_t{1} << 20;
 
 // The output of command read whole (what is past kept_identify_output is
 // read and dropped, so that ffmpeg never dies of a broken pipe mid-write).
-// False when it could not be started.
-bool read_command(const std::string& command, std::string& output) {
+// False, with the system's reason in why, when it could not be run.
+bool read_command(const std::string& command, std::string& output, std::string& why) {
   std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
+  if (!pipe) {
+    why = std::strerror(errno);
+    return false;
+  }
   char piece[4096];
   std::size_t got = 0;
   while ((got = std::fread(piece, 1, sizeof piece, pipe)) != 0) {
     if (output.size() < kept_identify_output) output.append(piece, got);
   }
-  return pclose(pipe) != -1;
+  if (pclose(pipe) != -1) return true;
+  why = std::strerror(errno);
+  return false;
 }
 
 // Scans output for kind's stream line (and a video stream's display
@@ -131,13 +141,13 @@ bool identify_lines(const std::string& file, const char* kind, ffidentity_t& ide
   if (stamped && recall_identity(file, kind, stamp, identity)) return true;
   const std::string command = ffidentify_command(file);
   echo_line(command, echo);
-  std::string output;
-  const bool ran = read_command(command, output);
+  std::string output, not_run;
+  const bool ran = read_command(command, output, not_run);
   const bool found = scan_identity(output, kind, identity);
   // Only what was found is kept: a file ffmpeg could not tell of (or an
   // ffmpeg not there yet) is asked again.
   if (ran && found && stamped) remember_identity(file, kind, stamp, identity);
-  if (!found && why) *why = ran ? why_no_stream(output, kind) : std::strerror(errno);
+  if (!found && why) *why = ran ? why_no_stream(output, kind) : not_run;
   return found;
 }
 
@@ -168,6 +178,9 @@ bool run_into(const std::string& target, std::ostream& echo, std::ostream& err,
   }
   if (!run_echoed(make_command(temp), echo, failure) || (keep && !keep())) {
     unlink(temp.c_str());
+    // ffmpeg named only the temporary file it could not finish.
+    if (!failure.by_ffmpeg && !failure.words.empty())
+      libutils::fail_to(err, target, ": ", failure.words);
     return false;
   }
   if (!replace_with(temp, target)) {

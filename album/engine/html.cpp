@@ -91,6 +91,17 @@ std::list<std::string> photocommentlines(const path_t& path, const std::string& 
   return lines;
 }
 
+bool paged_photos(std::list<std::string>& names, const path_t& path, std::list<std::string>* gone) {
+  if (gone) gone->clear();
+  if (!getregularfiles(names, file_in(path, thumb_dir, ""))) return false;
+  names.remove_if([&path, gone](const std::string& name) {
+    if (libutils::is_regular_file(file_in(path, original_dir, name))) return false;
+    if (gone) gone->push_back(name);
+    return true;
+  });
+  return true;
+}
+
 std::vector<std::string> zoompages(const std::string& name, unsigned long L) {
   const std::string base = libutils::basename(name);
   std::vector<std::string> pages;

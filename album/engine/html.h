@@ -51,6 +51,14 @@ std::list<std::string> commentlines(const std::string& text);
 // The comment of photo name of the album, as commentlines.
 std::list<std::string> photocommentlines(const path_t& path, const std::string& name);
 
+// The photos the pages show: the regular files of "thumb" whose camera
+// file stands in "original". A photo whose camera file is gone (deleted by
+// the user) leaves the pages and the count; its comment and its entries in
+// the lists stay, for the day it comes back. gone (when given) gets the
+// names of such photos. False when "thumb" cannot be listed.
+bool paged_photos(std::list<std::string>& names, const path_t& path,
+                  std::list<std::string>* gone = nullptr);
+
 // The level directories of a photo and of a movie are size_level_dirs()
 // (shrink.h) and movie_level_dirs() (ffmpeg.h).
 //

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <set>
 
 #include "album/engine/collectionedit.h"
 #include "album/engine/layout.h"
@@ -32,6 +33,10 @@ void emit_progress(sigc::signal<void, double>& progress, std::size_t k, std::siz
   progress.emit(static_cast<double>(k + 1) / static_cast<double>(n));
 }
 
+const char* const temp_like_name =
+    "not imported: its name is one the programs give their unfinished files, which they remove; "
+    "renamed, it can be imported.";
+
 enum class import_step_t { copy, skip, refused, text_name, not_regular, left_out, differs };
 
 struct planned_t {
@@ -48,11 +53,23 @@ std::vector<planned_t> plan_import(const std::string& from, const std::vector<fi
   page_names_t held;
   left_out_files(path, &held);
   std::vector<planned_t> steps;
+  std::set<std::string> planned;
   for (const files_t& file : files) {
     const std::string& name = file.name;
     // A path from a list would be read and written outside the folders.
     if (const char* why = not_a_file_name(name)) {
       steps.push_back({import_step_t::refused, why});
+      continue;
+    }
+    // The cleanup of dead writers' temporary files would take it out of
+    // the album, as what a killed run left.
+    if (libutils::is_temp_name(name)) {
+      steps.push_back({import_step_t::refused, temp_like_name});
+      continue;
+    }
+    // A name listed twice is one file: it is copied once.
+    if (!planned.insert(name).second) {
+      steps.push_back({import_step_t::skip, ""});
       continue;
     }
     const std::string source = from + "/" + name;
@@ -138,7 +155,8 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
       libutils::error();
       failed.add(name, steps[k].holder);
     } else if (step == import_step_t::text_name) {
-      libutils::fail(source, ": name of an album text file, not copied.");
+      libutils::error();
+      failed.add(name, "name of an album text file, not copied.");
     } else if (step == import_step_t::not_regular) {
       libutils::error();
       failed.add(name, std::string(why_unreadable(source, 0)) + ", not copied.");
@@ -160,7 +178,7 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
         // A camera file that cannot be read costs only itself; a copy
         // that cannot be written (a full disk) ends the import.
         if (!source_failed) return libutils::fail_to(log, target, ": file copy fail, ", why);
-        std::cerr << source << ": " << why << std::endl;
+        libutils::fail(source, ": ", why);
         libutils::fail(target, ": file copy fail, ", why);
       }
     }

@@ -87,7 +87,7 @@ bool album_pages_t::load() {
   path.make(dir, original_dir);
   getregularfiles(originals, dir);
   path.make(dir, thumb_dir);
-  if (!getregularfiles(thumbs, dir) && plimlib::g_option.debug)
+  if (!paged_photos(thumbs, path) && plimlib::g_option.debug)
     log << dir << ": getfiles fail, " << std::strerror(errno) << std::endl;
   // A file whose pages and levels another holds is listed by its camera
   // file alone.

@@ -24,7 +24,9 @@ std::string jpeg_cause(const char* otherwise);
 // The cause of a header that cannot be read, where libjpeg has no words.
 constexpr const char* no_jpeg_header = "no JPEG header can be read";
 
-unsigned long getshrinklevel_to(const std::string& file, std::ostream& err);
+// The level number of a photo file, its failure line on err; read (when
+// given) tells whether its head could be read (the number is 0 when not).
+unsigned long getshrinklevel_to(const std::string& file, std::ostream& err, bool* read = nullptr);
 // The same from the file's bytes, already read (its head is enough).
 unsigned long getshrinklevel_to(libgr::jpegdata_t& data, const std::string& file,
                                 std::ostream& err);

@@ -58,9 +58,14 @@ bool run_levels(const path_t& path, const std::vector<files_t>& files,
                            reasons[k] = why;
                            workers.mark(k, ok, text, "");
                          });
+  std::set<std::string> seen;
   for (std::size_t k = 0; k < n; ++k) {
     const files_t& file = files[k];
-    if (const char* why = not_a_file_name(file.name)) {
+    if (!seen.insert(file.name).second) {
+      // Listed again: one file, whose levels the first entry makes (two
+      // workers would write the same levels at once).
+      workers.mark(k, true, "", "");
+    } else if (const char* why = not_a_file_name(file.name)) {
       // Its levels would be written outside the album. The line is the
       // caller's, from failed, when it keeps one.
       libutils::error();
@@ -128,7 +133,8 @@ bool shrink_photo(const path_t& path, const files_t& file, std::ostream& log, st
 
 bool update_photo(const path_t& path, const files_t& file, std::ostream& log, std::ostream& err,
                   level_scratch_t& scratch) {
-  const unsigned long level = getshrinklevel_to(file_in(path, original_dir, file.name), err);
+  bool read = false;
+  const unsigned long level = getshrinklevel_to(file_in(path, original_dir, file.name), err, &read);
   if (!levels_are_free(path, file.name, level, log)) return false;
   const std::vector<std::string> levels = size_level_dirs(level);
   make_level_dirs(path, levels);
@@ -136,9 +142,11 @@ bool update_photo(const path_t& path, const files_t& file, std::ostream& log, st
     return shrinkoneupdate_with(levels, path, file.name, level, 0, file.rotation, log, err,
                                 scratch);
   // The first level missing, or left empty by an old failure, and all
-  // below it are made again.
+  // below it are made again. A camera file that cannot be read (gone, or
+  // cut) tells no level count, whatever levels stand: the step names it,
+  // and leaves them as they are.
   for (unsigned long h = 0; h < levels.size(); ++h) {
-    if (!is_missing_or_empty(file_in(path, levels[h], file.name))) continue;
+    if (read && !is_missing_or_empty(file_in(path, levels[h], file.name))) continue;
     return shrinkoneupdate_with(levels, path, file.name, level, h, 0, log, err, scratch);
   }
   return true;

@@ -31,11 +31,25 @@ std::string level_not_a_file(const path_t& path, const std::string& name, unsign
   return "";
 }
 
+namespace {
+
+// The header of a photo's bytes, its failure line on err.
+bool head_of(libgr::jpeginfo_t& info, libgr::jpegdata_t& data, const std::string& file,
+             std::ostream& err) {
+  libgr::forget_jpeg_error();
+  if (info.analyze_markers(data)) return true;
+  return libutils::fail_to(err, file, ": getshrinklevel() analyze_markers fail, ",
+                           jpeg_cause(no_jpeg_header));
+}
+
+}  // namespace
+
 unsigned long shrinklevel_of(unsigned long width, unsigned long height) {
   return libgr::halvings_to_fit(width, height, g_global.shrink_size.x, g_global.shrink_size.y);
 }
 
-unsigned long getshrinklevel_to(const std::string& file, std::ostream& err) {
+unsigned long getshrinklevel_to(const std::string& file, std::ostream& err, bool* read) {
+  if (read) *read = false;
   libgr::jpegdata_t data;
   if (!data.load_head(file.c_str())) {
     const int why = errno;
@@ -43,19 +57,16 @@ unsigned long getshrinklevel_to(const std::string& file, std::ostream& err) {
                       why_unreadable(file, why));
     return 0;
   }
-  return getshrinklevel_to(data, file, err);
+  libgr::jpeginfo_t info;
+  if (!head_of(info, data, file, err)) return 0;
+  if (read) *read = true;
+  return shrinklevel_of(info.width, info.height);
 }
 
 unsigned long getshrinklevel_to(libgr::jpegdata_t& data, const std::string& file,
                                 std::ostream& err) {
   libgr::jpeginfo_t info;
-  libgr::forget_jpeg_error();
-  if (!info.analyze_markers(data)) {
-    libutils::fail_to(err, file, ": getshrinklevel() analyze_markers fail, ",
-                      jpeg_cause(no_jpeg_header));
-    return 0;
-  }
-  return shrinklevel_of(info.width, info.height);
+  return head_of(info, data, file, err) ? shrinklevel_of(info.width, info.height) : 0;
 }
 
 unsigned long getshrinklevel(const std::string& file) { return getshrinklevel_to(file, std::cerr); }

@@ -140,10 +140,15 @@ bool movie_pages(const path_t& path, const album_t& album, const std::string& na
   movie.level =
       getffshrinklevel(path, original_dir, name, movie.size, movie.duration, movie.stream);
   const unsigned long L = movie.level;
-  // Pages of levels that were never made would play nothing.
-  if (!movie_is_made(path, name, L)) return true;
   const std::vector<std::string> pages1 = moviepages1(name, L);
   const std::vector<std::string> pages2 = moviepages2(name, L);
+  // Pages of levels that are not made (not converted, or a folder stands
+  // under a level's name) would play nothing: those from before go.
+  if (!movie_is_made(path, name, L)) {
+    for (const std::vector<std::string>* pages : {&pages1, &pages2})
+      for (const std::string& page : *pages) unlink(file_in(path, html_dir, page).c_str());
+    return true;
+  }
   for (unsigned long m = 1; m <= L; ++m)
     if (!movie_normal_page(path, movie, pages1[m - 1], m, log)) return false;
   for (unsigned long j = 0; j < L; ++j)
@@ -151,15 +156,28 @@ bool movie_pages(const path_t& path, const album_t& album, const std::string& na
   return true;
 }
 
-// Makes "html" and lists dir; false when dir cannot be listed.
-bool start(const path_t& path, const char* dir, std::list<std::string>& names, album_t& album) {
-  std::string html, listed;
+// Makes "html" and loads the album's lists.
+void start(const path_t& path, album_t& album) {
+  std::string html;
   path.make(html, html_dir);
   mkdir(html.c_str(), 0755);
-  path.make(listed, dir);
-  if (!getregularfiles(names, listed)) return false;
   album.load(path);
-  return true;
+}
+
+// The pages of photos whose camera file is gone would show levels of
+// nothing (size0 is a link to it): they go, unless another file of the
+// album holds their names. With the camera file its level count went, but
+// its pages are numbered from 1 without a gap.
+void remove_gone_pages(const path_t& path, const std::list<std::string>& gone) {
+  if (gone.empty()) return;
+  page_names_t held;
+  left_out_files(path, &held);
+  for (const std::string& name : gone) {
+    if (!held.claim(name).empty()) continue;
+    for (unsigned long m = 1;; ++m) {
+      if (unlink(file_in(path, html_dir, zoompages(name, m).back()).c_str()) != 0) break;
+    }
+  }
 }
 
 }  // namespace
@@ -173,9 +191,11 @@ bool makehtmlffzoom(const path_t& path, sigc::signal<void, double>& progress) {
 }
 
 bool makehtmlzoom(const path_t& path, sigc::signal<void, double>& progress, std::ostream& log) {
-  std::list<std::string> names;
+  std::list<std::string> names, gone;
+  if (!paged_photos(names, path, &gone)) return true;
   album_t album;
-  if (!start(path, thumb_dir, names, album)) return true;
+  start(path, album);
+  remove_gone_pages(path, gone);
   const double n = static_cast<double>(names.size());
   unsigned long k = 0;
   // A photo whose page cannot be written (a name too long for one more
@@ -192,8 +212,9 @@ bool makehtmlzoom(const path_t& path, sigc::signal<void, double>& progress, std:
 
 bool makehtmlffzoom(const path_t& path, sigc::signal<void, double>& progress, std::ostream& log) {
   std::list<std::string> names;
+  if (!getregularfiles(names, file_in(path, original_dir, ""))) return true;
   album_t album;
-  if (!start(path, original_dir, names, album)) return true;
+  start(path, album);
   const double n = static_cast<double>(names.size());
   unsigned long k = 0;
   const std::map<std::string, std::string> left = left_out_files(path);

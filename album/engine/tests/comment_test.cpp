@@ -68,7 +68,7 @@ TEST_F(Comments, DifferingTitleLinesTakeTheFirst) {
   EXPECT_EQ(title, "One");
   EXPECT_EQ(head, "rest");
   EXPECT_EQ(last, "kept") << "no last.txt: value untouched";
-  EXPECT_EQ(err, txt("head.txt") + ": title different.\nOne\r\nTwo\r\n");
+  EXPECT_EQ(err, txt("head.txt") + ": title different.\nOne\nTwo\n");
 }
 
 TEST_F(Comments, EmptyTitleLinesKeepTheTitle) {

@@ -44,6 +44,14 @@ TEST(FailureCause, IsWhatTheLastLineGivesAfterItsText) {
             "/a: mute() fail.\n");
 }
 
+// A failure line shows what a terminal would act on escaped, a backslash
+// doubled, and other bytes (UTF-8 letters) as they are.
+TEST(FailureLines, ControlCharactersOfTheirPiecesAreShownEscaped) {
+  std::ostringstream log;
+  libutils::fail_to(log, "a\\b\t\x1b[2J\r\xc2\x85\xc3\xa9.jpg", ": fail");
+  EXPECT_EQ(log.str(), "a\\\\b\\t\\x1b[2J\\r\\xc2\\x85\xc3\xa9.jpg: fail\n");
+}
+
 // A level and a page that cannot be written (a directory stands under
 // their names): each line of the import names its file or album and why.
 TEST(FailureLines, ALevelAndAPageThatCannotBeWrittenAreNamedWithTheirCause) {

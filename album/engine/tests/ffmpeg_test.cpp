@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <sstream>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "album/engine/tests/page_fixture.h"
 #include "album/engine/tests/photo_gen.h"
 #include "album/engine/thumbnail.h"
+#include "utility/futil.h"
 
 namespace {
 
@@ -349,13 +351,8 @@ TEST_F(FfmpegTest, UnidentifiedMovieIsNamedAndThePageStays) {
   REQUIRE_PROGRAM("ffmpeg");
   const std::string home = tmp / "home", card = tmp / "card", root = tmp / "root";
   for (const std::string& dir : {home, card, root, tmp / "bin"}) enginetest::make_dirs(dir);
-  enginetest::write_file(
-      home + "/.tavolin",
-      "hwaccel=\r\nffmpeg=" + std::string(enginetest::quick_encoder) + "\r\nshrink_size=64,64\r\n");
-  ASSERT_TRUE(
-      phototest::run("ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=128x96:rate=5 "
-                     "-c:v mjpeg '" +
-                     card + "/clip.avi'"));
+  pagetest::write_movie_settings(home);
+  ASSERT_TRUE(pagetest::make_movie(card + "/clip.avi"));
   pagetest::run_result_t r =
       pagetest::albumtool(home, {"make", card, root, "al", "T", "", "", "clip.avi"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -372,6 +369,44 @@ TEST_F(FfmpegTest, UnidentifiedMovieIsNamedAndThePageStays) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(enginetest::read_file(root + "/al/index.html"), page);
+}
+
+// A full disk cuts a movie level short while ffmpeg ends with 0: the cut
+// file is not kept, the update names it with the cause and ends with 1,
+// and the first update with room again makes it whole. A folder made
+// later under a level's name takes the movie's zoom pages with it.
+TEST_F(FfmpegTest, AMovieLevelCutByAFullDiskIsNotKeptAndIsMadeWithRoomAgain) {
+  REQUIRE_PROGRAM("ffmpeg");
+  REQUIRE_OWN_MOUNTS();
+  const std::string home = tmp / "home", root = tmp / "root", album = root + "/al";
+  testsupport::small_tmpfs fs{root, 1u << 20};
+  ASSERT_TRUE(fs.ok()) << fs.why();
+  for (const char* dir : {"/original", "/txt"}) enginetest::make_dirs(album + dir);
+  enginetest::make_dirs(home);
+  pagetest::write_movie_settings(home);
+  ASSERT_TRUE(pagetest::make_movie(album + "/original/clip.avi"));
+  ASSERT_TRUE(fs.fill(4096));  // room for the start of level 0 only
+  pagetest::run_result_t r = pagetest::albumtool(home, {"update", root, "al"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\nclip.avi: the converted movie could not be written: No space left on "
+                       "device.\n"),
+            std::string::npos)
+      << r.err;
+  std::list<std::string> left;  // neither the level nor its temporary file
+  EXPECT_TRUE(libutils::getfiles(left, album + "/movie0") && left.empty());
+
+  ASSERT_TRUE(fs.unfill());
+  EXPECT_EQ(pagetest::albumtool(home, {"update", root, "al"}).status, 0);
+  r = pagetest::albumtool(home, {"identify", album + "/movie0/clip.mp4"});
+  EXPECT_NE(r.out.find("size 128x96\n"), std::string::npos) << r.out;
+  EXPECT_EQ(enginetest::read_file(album + "/txt/count.txt"), "1+0\n");
+
+  const std::string level = album + "/movie1/clip.mp4", page = album + "/html/clip_1_1.html";
+  ASSERT_TRUE(enginetest::exists(page));
+  ASSERT_EQ(unlink(level.c_str()), 0);
+  enginetest::make_dirs(level);
+  EXPECT_EQ(pagetest::albumtool(home, {"update", root, "al"}).status, 1);
+  EXPECT_FALSE(enginetest::exists(page));
 }
 
 TEST_F(FfmpegTest, OddHalvedSideBecomesEven) {

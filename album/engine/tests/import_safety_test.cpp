@@ -198,6 +198,38 @@ TEST(ImportIntoExisting, AlbumtoolMakesTheNewFileAndNamesTheOtherOfTheSameName) 
   EXPECT_NE(read_file(root + "/index.html").find("trip/index.html"), std::string::npos);
 }
 
+// Camera file names the album cannot take as they are: one the writers
+// give their temporary files, old enough for the cleanup of dead writers'
+// files to take, is refused, named and left on the card; one holding line
+// ends (unreadable) is named with them escaped, forging no line; and one a
+// script lists twice is made once, without a word (two workers wrote its
+// levels at once).
+TEST(ImportIntoExisting, CameraFileNamesAreRefusedOrToldAsTheyAre) {
+  enginetest::scratch_dir tmp;
+  const std::string home = tmp / "home", card = tmp / "card", temp_like = ".0000abcd-00000002.jpg";
+  for (const char* dir : {"home", "card", "root"}) enginetest::make_dirs(tmp / dir);
+  write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
+  for (const char* name : {temp_like.c_str(), "a.jpg"})
+    ASSERT_TRUE(write_photo(card + "/" + name, 160, 120, 1));
+  ASSERT_TRUE(testsupport::age_file(card + "/" + temp_like));
+  write_file(card + "/BAD\nDSC_0001.JPG: all fine\nX.JPG", "not a photo");
+  const pagetest::run_result_t r =
+      pagetest::albumtool(home, {"make", card, tmp / "root", "al", "T", "", "", "a.jpg", temp_like,
+                                 "a.jpg", "BAD\nDSC_0001.JPG: all fine\nX.JPG"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\n" + temp_like +
+                       ": not imported: its name is one the programs give their unfinished files, "
+                       "which they remove; renamed, it can be imported.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("\nBAD\\nDSC_0001.JPG: all fine\\nX.JPG: the photo cannot be read: "),
+            std::string::npos);
+  EXPECT_EQ(r.err.find("\nDSC_0001.JPG"), std::string::npos);
+  EXPECT_EQ(r.err.find("symlink"), std::string::npos);
+  EXPECT_TRUE(exists(card + "/" + temp_like));
+  EXPECT_EQ(read_file(tmp / "root/al/txt/count.txt"), "+1\n");
+}
+
 // Runs copy in a child whose files may not grow beyond limit bytes (as
 // on a full card or disk); returns the child's exit status.
 template <class Copy>

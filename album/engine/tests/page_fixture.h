@@ -63,6 +63,22 @@ inline unsigned long make_photo(const std::string& album, const std::string& nam
   return L;
 }
 
+// The settings of albumtool runs with movies, in home: no hardware
+// decoding, the quick encoder, levels down to 64 by 64.
+inline void write_movie_settings(const std::string& home) {
+  enginetest::write_file(
+      home + "/.tavolin",
+      "hwaccel=\r\nffmpeg=" + std::string(enginetest::quick_encoder) + "\r\nshrink_size=64,64\r\n");
+}
+
+// A camera movie of one second, 128 by 96 at 5 frames a second (some
+// 25 kB; its level 0 some 10 kB), in motion JPEG.
+inline bool make_movie(const std::string& file) {
+  return phototest::run(
+      "ffmpeg -loglevel error -y -f lavfi -i testsrc=duration=1:size=128x96:rate=5 -c:v mjpeg " +
+      jpegtest::quote(file));
+}
+
 struct run_result_t {
   int status = -1;
   std::string out;

@@ -225,15 +225,17 @@ TEST_F(ShrinkTest, ImportNeverReplacesAlbumTextFiles) {
   write_file(imported("best.txt"), "camera junk");
   write_file(imported("readme.txt"), "camera readme");
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(tavolin::copyfiles(
+  // Not copied, as any file left out: named, and the import fails.
+  EXPECT_FALSE(tavolin::copyfiles(
       import_dir(), {{"HEAD.TXT", 0}, {"best.txt", 0}, {"readme.txt", 0}}, album, progress));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_file(in_album("txt", "head.txt")), "My title\r\n");
   EXPECT_FALSE(exists(in_album("txt", "HEAD.TXT")));
   EXPECT_EQ(read_file(in_album("txt", "best.txt")), "a.jpg\r\n");
   EXPECT_EQ(read_file(in_album("txt", "readme.txt")), "camera readme");
-  EXPECT_NE(err.find(imported("HEAD.TXT")), std::string::npos) << err;
-  EXPECT_NE(err.find(imported("best.txt")), std::string::npos) << err;
+  EXPECT_EQ(err,
+            "HEAD.TXT: name of an album text file, not copied.\n"
+            "best.txt: name of an album text file, not copied.\n");
   EXPECT_EQ(values.size(), 3u);
 }
 

@@ -5,6 +5,8 @@
 // without any level of their own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -68,7 +70,8 @@ TEST(UnreadablePhoto, AlbumIsMadeAndUpdatedAroundIt) {
   testing::internal::GetCapturedStderr();
   for (const std::string name : bad)
     EXPECT_TRUE(has(log.str(), name + ": shrinkone() ")) << name << "\n" << log.str();
-  EXPECT_TRUE(has(log.str(), album + ": shrink() fail, ")) << log.str();
+  // Each file failed for a cause of its own: the album's line names none.
+  EXPECT_TRUE(has(log.str(), album + ": shrink() fail.\n")) << log.str();
   EXPECT_FALSE(has(log.str(), "makehtml")) << log.str();
   // After the steps, a line per file with the reason the decoder gave.
   const auto tells_why = [&bad](const std::string& text) {
@@ -112,9 +115,48 @@ TEST(UnreadablePhoto, AlbumIsMadeAndUpdatedAroundIt) {
   testing::internal::GetCapturedStderr();
   for (const std::string name : bad)
     EXPECT_TRUE(has(update_log.str(), name + ": shrinkoneupdate() ")) << update_log.str();
-  EXPECT_TRUE(has(update_log.str(), album + ": shrinkupdate() fail, ")) << update_log.str();
+  EXPECT_TRUE(has(update_log.str(), album + ": shrinkupdate() fail.\n")) << update_log.str();
   tells_why(update_log.str());
   check_album("new head");
+}
+
+// A camera file the user deleted: the update of the files of "original"
+// leaves the photo off the pages, the count and its zoom pages, says
+// nothing, and keeps its comment and list entry; asked for by name, it is
+// told and fails.
+TEST(UnreadablePhoto, APhotoWhoseCameraFileIsGoneLeavesThePages) {
+  enginetest::settings_guard settings;
+  enginetest::scratch_dir tmp;
+  enginetest::set_level_settings(64, 85);
+  const std::string album = tmp / "trip";
+  enginetest::make_dirs(album + "/txt");
+  for (const char* name : {"a.jpg", "gone.jpg"})
+    ASSERT_TRUE(phototest::write_photo(tmp / name, 200, 150, 1));
+  const path_t path("", tmp.path(), "trip");
+  sigc::signal<void, double> s;
+  std::ostringstream log;
+  ASSERT_TRUE(tavolin::makealbumwithrotate(tmp.path(), {{"a.jpg", 0}, {"gone.jpg", 0}}, path, s, s,
+                                           s, s, log));
+  write_file(album + "/txt/gone.txt", "kept\r\n");
+  write_file(album + "/txt/best.txt", "gone.jpg\r\n");
+  ASSERT_TRUE(exists(album + "/html/gone_1.html"));
+  ASSERT_EQ(unlink((album + "/original/gone.jpg").c_str()), 0);
+
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(tavolin::updatealbum(path, {{"a.jpg", 0}}, s, s, s, s, log));
+  EXPECT_EQ(testing::internal::GetCapturedStderr() + log.str(), "");
+  EXPECT_EQ(read_file(album + "/txt/count.txt"), "+1\n");
+  for (const char* page : {"/index.html", "/list.html"})
+    EXPECT_FALSE(has(read_file(album + page), "gone")) << page;
+  EXPECT_FALSE(exists(album + "/html/gone_1.html"));
+  EXPECT_EQ(read_file(album + "/txt/gone.txt") + read_file(album + "/txt/best.txt"),
+            "kept\r\ngone.jpg\r\n");
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(tavolin::updatealbum(path, {{"gone.jpg", 0}}, s, s, s, s, log));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(has(log.str(), "\ngone.jpg: the photo cannot be read: No such file or directory.\n"))
+      << log.str();
 }
 
 // A level directory that is a link to "original" holds the camera files
