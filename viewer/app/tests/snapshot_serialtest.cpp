@@ -120,7 +120,7 @@ TEST_F(ViewerCommands, SixteenBitPicturesLargerThanATileShowEveryTile) {
     if (i > 0) {
       key(w, "space");
       const std::string title = paths[i] + " (" + std::to_string(i + 1) + "/3) - plimzev3";
-      ASSERT_EQ(m_x.wait_title(w, title, 30), title) << v.error_text();
+      ASSERT_EQ(m_x.wait_title(w, title), title) << v.error_text();
     }
     key(w, "s");
     const std::string shot = paths[i].substr(0, paths[i].size() - 4) + ".zev.1.jpg";
@@ -241,7 +241,7 @@ TEST_F(ViewerCommands, FailedSavesSayWhyAndTheViewerGoesOn) {
     for (int i = 0; i < 3; ++i) {
       const std::string before = v.error_text();
       key(w, keys[i]);
-      EXPECT_TRUE(wait_for([&] { return v.error_text().size() > before.size(); }, 10)) << keys[i];
+      EXPECT_TRUE(wait_for([&] { return v.error_text().size() > before.size(); })) << keys[i];
       const std::string line = v.error_text().substr(before.size());
       EXPECT_EQ(line.rfind(lines[i], 0), 0u) << keys[i] << ": " << line;
       EXPECT_NE(line.find(why), std::string::npos) << keys[i] << ": " << line;
