@@ -35,6 +35,10 @@ using viewertest::ViewerCommands;
 using viewertest::wait_for;
 using viewertest::window_t;
 
+// How long a snapshot of a window larger than the screen may take: minutes
+// on a loaded machine, and a guard against a hang beyond.
+constexpr double large_snapshot_seconds = 5 * viewertest::hang_seconds;
+
 // The size of a JPEG from its header alone: ImageMagick's policy refuses
 // to decode a snapshot of the largest windows.
 std::string jpeg_header_size(const std::string& file) {
@@ -166,7 +170,7 @@ TEST_F(ViewerCommands, WindowSizesBeyondWhatGlDrawsAreCutToIt) {
           std::this_thread::sleep_for(std::chrono::milliseconds(500));
           return !jpeg_header_size(shot).empty() || v.wait(0);
         },
-        180));
+        large_snapshot_seconds));
     ASSERT_FALSE(v.wait(0)) << "the viewer ended: " << v.error_text();
     const viewertest::window_geometry_t g = m_x.attributes(w);
     // Once the viewer has ended the snapshot is complete.
