@@ -250,7 +250,8 @@ TEST_F(BatchUpdate, AlbumtoolOfAReadOnlyRootExitsWithOne) {
   const std::string home = dir / "home";
   make_dirs(home);
   write_file(home + "/.tavolin", "shrink_size=128,128\r\n");
-  const pagetest::run_result_t r = pagetest::albumtool(home, {"batch-update", root}, 60);
+  const pagetest::run_result_t r =
+      pagetest::albumtool(home, {"batch-update", root}, pagetest::hang_seconds);
   EXPECT_EQ(r.status, 1);
   for (const std::string& line :
        {root + "/trip: updatealbum() fail.\n", root + "/_Best: makebesthtml() fail.\n"})

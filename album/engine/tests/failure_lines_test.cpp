@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
+#include <mutex>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,39 @@ namespace {
 using enginetest::make_dirs;
 using tavolin::files_t;
 using tavolin::path_t;
+
+// What std::cerr is given for as long as it lives, each write as it came
+// (a line written in pieces is as many writes), from whichever thread.
+class cerr_writes_t : public std::streambuf {
+ public:
+  cerr_writes_t() : m_was(std::cerr.rdbuf(this)) {}
+  ~cerr_writes_t() override { std::cerr.rdbuf(m_was); }
+  cerr_writes_t(const cerr_writes_t&) = delete;
+  cerr_writes_t& operator=(const cerr_writes_t&) = delete;
+
+  std::vector<std::string> writes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writes;
+  }
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (n > 0) m_writes.emplace_back(s, static_cast<std::size_t>(n));
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writes.emplace_back(1, traits_type::to_char_type(c));
+    return c;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::string> m_writes;
+  std::streambuf* m_was;
+};
 
 TEST(FailureCause, IsWhatTheLastLineGivesAfterItsText) {
   using tavolin::failure_cause;
@@ -85,7 +121,9 @@ TEST(FailureLines, ALevelAndAPageThatCannotBeWrittenAreNamedWithTheirCause) {
 }
 
 // Photos cut short in their scans, made on several workers at once: each
-// line on standard error is whole and names the file it is of.
+// line on standard error names the file it is of and goes out whole in one
+// write, which no other thread's can cut into. (Whether one would cut in
+// is chance; the pieces are seen every time.)
 TEST(FailureLines, LinesOfWorkersFailingAtOnceStayWholeAndNameTheirFile) {
   enginetest::settings_guard settings;
   enginetest::set_level_settings(64, 80);
@@ -102,14 +140,21 @@ TEST(FailureLines, LinesOfWorkersFailingAtOnceStayWholeAndNameTheirFile) {
   }
   sigc::signal<void, double> s;
   std::ostringstream log;
-  testing::internal::CaptureStderr();
-  tavolin::makealbumwithrotate(tmp / "card", files, path_t("", tmp.path(), "trip"), s, s, s, s,
-                               log);
-  std::istringstream lines(testing::internal::GetCapturedStderr());
+  std::vector<std::string> writes;
+  {
+    cerr_writes_t err;
+    tavolin::makealbumwithrotate(tmp / "card", files, path_t("", tmp.path(), "trip"), s, s, s, s,
+                                 log);
+    writes = err.writes();
+  }
   tavolin::set_level_workers(0);
   std::size_t count = 0;
-  for (std::string line; std::getline(lines, line); ++count)
-    EXPECT_EQ(line.rfind(tmp / "trip/", 0), 0u) << line;
+  for (const std::string& write : writes) {
+    EXPECT_EQ(write.back(), '\n') << "a line in pieces: \"" << write << "\"";
+    std::istringstream lines(write);
+    for (std::string line; std::getline(lines, line); ++count)
+      EXPECT_EQ(line.rfind(tmp / "trip/", 0), 0u) << line;
+  }
   EXPECT_GE(count, files.size());
 }
 

@@ -1,7 +1,7 @@
 // A FIFO among the camera files, as mkfifo makes one, or one or a folder
-// where a level goes: albumtool ends within seconds (timeout(1) would end
-// it with 124), names it, and makes the album of the other photos as it
-// would around a file that cannot be read.
+// where a level goes: albumtool ends rather than wait on it (timeout(1)
+// would end a hung one with 124), names it, and makes the album of the
+// other photos as it would around a file that cannot be read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +25,13 @@ TEST(NotRegularFile, AlbumtoolEndsNamingAFifoAndMakesTheAlbumOfTheRest) {
   ASSERT_TRUE(phototest::write_photo(card + "/c.jpg", 200, 150, 2));
   enginetest::write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
 
-  pagetest::run_result_t r = pagetest::albumtool(home, {"exif", fifo}, 20);
+  pagetest::run_result_t r = pagetest::albumtool(home, {"exif", fifo}, pagetest::hang_seconds);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, fifo + ": not a regular file\n");
 
   r = pagetest::albumtool(
-      home, {"new-album", card, tmp.path(), "al", "T", "h", "l", "a.jpg", "b.jpg", "c.jpg"}, 20);
+      home, {"new-album", card, tmp.path(), "al", "T", "h", "l", "a.jpg", "b.jpg", "c.jpg"},
+      pagetest::hang_seconds);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "b.jpg: not a regular file, not copied.\n");
   const std::string album = tmp / "al";
@@ -52,7 +53,7 @@ TEST(NotRegularFile, AlbumtoolEndsNamingAFifoAndMakesTheAlbumOfTheRest) {
   ASSERT_EQ(mkfifo(level.c_str(), 0644), 0);
   ASSERT_EQ(unlink(thumb.c_str()), 0);
   enginetest::make_dirs(thumb);
-  r = pagetest::albumtool(home, {"update", tmp.path(), "al"}, 20);
+  r = pagetest::albumtool(home, {"update", tmp.path(), "al"}, pagetest::hang_seconds);
   EXPECT_EQ(r.status, 1);
   for (const std::string& held : {level, thumb}) {
     EXPECT_NE(r.err.find(held + ": not replaced, not a regular file\n"), std::string::npos)

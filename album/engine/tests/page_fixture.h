@@ -85,6 +85,10 @@ struct run_result_t {
   std::string err;
 };
 
+// How long a run may take before it is taken as hung: a guard only,
+// generous for a sanitizer build on a loaded machine.
+constexpr unsigned hang_seconds = 120;
+
 // Runs albumtool with args (each passed as one word) and HOME set to home;
 // with seconds given, it is killed after that long (status 124).
 inline run_result_t albumtool(const std::string& home, const std::vector<std::string>& args,

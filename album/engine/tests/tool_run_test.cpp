@@ -71,9 +71,11 @@ result_t run_tool(const std::vector<std::string>& args, const std::string& home,
   return r;
 }
 
-// Waits until a background command has written path; returns its content.
+// Waits until a background command has written path (for a minute at
+// most, a guard against a hang only); returns its content.
 std::string wait_for(const std::string& path) {
-  for (int i = 0; i < 200 && !exists(path); ++i)
+  constexpr int polls = 1200;
+  for (int i = 0; i < polls && !exists(path); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::string content = read_file(path);
   unlink(path.c_str());

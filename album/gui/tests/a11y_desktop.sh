@@ -23,22 +23,29 @@ begin_desktop() {
   # program.
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" 2>/dev/null &
   buses+=($!)
-  for _ in $(seq 1 100); do [[ -s $work/bus ]] && break; sleep 0.05; done
+  for _ in $(seq 1 "$hang_polls"); do [[ -s $work/bus ]] && break; sleep 0.1; done
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
   [[ -n $DBUS_SESSION_BUS_ADDRESS ]] || fail "no session bus"
   export DBUS_SESSION_BUS_ADDRESS
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   buses=($! "${buses[@]}")
-  local a11y=""
-  for _ in $(seq 1 100); do
+  # The bus and its registry are asked for again until both answer: on a
+  # loaded machine either may take a while to come, and a registry asked
+  # early was seen to go without an answer.
+  local a11y="" registry="" answered=""
+  for _ in $(seq 1 "$hang_polls"); do
     a11y=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-      org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') && [[ -n $a11y ]] && break
-    sleep 0.05
+      org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') || a11y=""
+    if [[ -n $a11y ]] &&
+      registry=$(dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry \
+        /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping 2>&1 >/dev/null); then
+      answered=1
+      break
+    fi
+    sleep 0.1
   done
   [[ -n $a11y ]] || fail "no accessibility bus"
-  dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry \
-    /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null ||
-    fail "no accessibility registry"
+  [[ -n $answered ]] || fail "no accessibility registry: $registry"
 }
 
 # The album root the sessions read: settings in $home that import from $1,

@@ -20,12 +20,14 @@
 
 namespace {
 
-constexpr gint64 wait_us = 10 * G_USEC_PER_SEC;
+// Waits for what the bridge does at once: only a guard against a hang,
+// generous for a sanitizer build on a loaded machine.
+constexpr gint64 wait_us = 60 * G_USEC_PER_SEC;
 // Time enough for the bridge to hear of a client's coming or leaving.
 constexpr gint64 hear_us = G_USEC_PER_SEC / 2;
 // The bridge holds an object that it named to a client, or in an event,
-// while it did not list it, for some sixteen seconds.
-constexpr gint64 lease_us = 20 * G_USEC_PER_SEC;
+// while it did not list it, for some sixteen seconds; the guard beyond.
+constexpr gint64 lease_us = 16 * G_USEC_PER_SEC + wait_us;
 
 constexpr guint poll_ms = 10;
 
@@ -138,7 +140,8 @@ class BridgeCache : public testing::Test {
     tavolin::release_dead_accessibles();
     tavolin::watch_released_accessibles();
     client_t::let_bridge_hear();
-    ASSERT_TRUE(m_bridge.there()) << "no accessibility bridge (run by a11y_bridge.sh)";
+    ASSERT_TRUE(run_until([&] { return m_bridge.there(); }))
+        << "no accessibility bridge (run by a11y_bridge.sh)";
   }
   client_t m_client;
   bridge_list_t m_bridge;

@@ -55,13 +55,13 @@ pid=$!
 main=$(wait_window "tavolin - photo albums")
 sleep 0.5
 browser_button "$main"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$hang_polls"); do
   [[ -s "$work/browser.args" ]] && break
   sleep 0.1
 done
 [[ "$(cat "$work/browser.args" 2>/dev/null)" == $'-noraise\n--new-tab\n'"$work/root/index.html" ]] ||
   fail "browser.sh beside the program was not run on the root page"
-sleep 0.5
+wait_settled
 [[ -z "$(windows_named "$error_title")" ]] || fail "an error box showed although browser.sh ran"
 close_button "$main"
 wait_end || fail "the program did not end with 0 after the browser"

@@ -175,8 +175,13 @@ struct program_dir {
   std::vector<char*> pointers;
 };
 
+// How long a test waits for what the program does at once (a window made
+// active, a file written by a child): only a guard against a hang,
+// generous for a sanitizer build on a loaded machine.
+constexpr int hang_ms = 60000;
+
 // Runs GTK until cond holds or the time is up; true when it held.
-inline bool pump_until(const std::function<bool()>& cond, int ms = 10000) {
+inline bool pump_until(const std::function<bool()>& cond, int ms = hang_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!cond()) {
     if (std::chrono::steady_clock::now() > end) return false;

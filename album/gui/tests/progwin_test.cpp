@@ -56,7 +56,7 @@ TEST(ProgWin, BarsAreNamedByTheTitleAndTheWindowOpensActive) {
   progress.set_title("/albums/2024-trip");
   for (unsigned n = 1; n <= 6; ++n) EXPECT_EQ(name_of(progress.bar(n)), "/albums/2024-trip") << n;
   progress.show();
-  EXPECT_TRUE(guitest::pump_until([&] { return progress.is_active(); }, 5000));
+  EXPECT_TRUE(guitest::pump_until([&] { return progress.is_active(); }));
 }
 
 // A bar that a long job reports on thousands of times moves a few times a

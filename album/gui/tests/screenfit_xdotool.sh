@@ -60,7 +60,7 @@ start() {
 # aside) must lie inside it; a screenshot of the screen goes to $1.
 check_inside() {
   local w WIDTH HEIGHT X Y SCREEN WINDOW
-  sleep 1
+  wait_settled
   xdotool mousemove "$((screen_w - 1))" "$((screen_h - 1))"
   import -window root "$shots/$1"
   for w in $(xdotool search --onlyvisible --pid "$pid" "" 2>/dev/null); do
@@ -200,7 +200,6 @@ case $case in
     keys "$hub" shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
     make=$(wait_window 'New album')
     keys "$make" Tab # leaving the source entry scans the import directory
-    sleep 1
     check_inside new_album_hidpi.png
     keys "$make" Escape
     wait_closed "$make"
@@ -229,9 +228,9 @@ case $case in
     hub=$(wait_window Edit)
     keys "$hub" alt+o # the hub saves and closes
     wait_closed "$hub"
-    sleep 1
+    wait_settled
     xdotool mousemove "$((screen_w - 1))" "$((screen_h - 1))"
-    sleep 0.5
+    wait_settled
     main=$(wait_window 'tavolin - photo albums')
     shot_window "$main" "$shots/main_window_after_hub.png"
     after=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
@@ -240,7 +239,7 @@ case $case in
     # The same root in a fresh start: its window has its natural size.
     start
     main=$(wait_window 'tavolin - photo albums')
-    sleep 1
+    wait_settled
     shot_window "$main" "$shots/main_window_fresh.png"
     fresh=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')
     close_main

@@ -24,11 +24,6 @@ on_own_display "$@"
 begin_session
 mkdir -p "$shots"
 
-screen() {  # the whole screen, after the windows have settled, into $1
-  sleep 1
-  import -window root "$1"
-}
-
 # The four colours of a picture by where they lie: top left, top right,
 # bottom left, bottom right, each as R, G, B or Y ("?" when a colour is
 # missing or two share a place).
@@ -52,6 +47,20 @@ colour_order() {
     place[p]=${letters[i]}
   done
   echo "${place[*]}" | tr -d ' '
+}
+
+# The colour order of the whole screen, shot into $1 once the program has
+# settled; shot again while it is not $2, for up to a minute (a loaded X
+# server may draw after the program has settled).
+screen_order() {
+  local order="" until=$((SECONDS + 60))
+  while :; do
+    wait_settled
+    import -window root "$1"
+    order=$(colour_order "$1")
+    [[ $order != "$2" && $SECONDS -lt $until ]] || break
+  done
+  echo "$order"
 }
 
 home=$work/home
@@ -86,8 +95,7 @@ pid=$!
 case "$case_name" in
   picker)
     open_new_album
-    screen "$shots/turns_picker.png"
-    order=$(colour_order "$shots/turns_picker.png")
+    order=$(screen_order "$shots/turns_picker.png" RGBY)
     [[ "$order" == RGBY ]] || fail "the picker shows the photo as $order, not upright (RGBY)"
     ;;
   editor)
@@ -95,15 +103,13 @@ case "$case_name" in
     # Past the title entry and the head comment to the album's Open button.
     keys "$hub" Tab Tab ctrl+Tab Tab Tab space
     editor=$(wait_window Edit "$hub")
-    screen "$shots/turns_editor_before.png"
-    order=$(colour_order "$shots/turns_editor_before.png")
+    order=$(screen_order "$shots/turns_editor_before.png" GYRB)
     [[ "$order" == GYRB ]] || fail "the editor shows the album's photo as $order, not GYRB"
     # From the thumbnail, where the editor opens, past the name, the
     # comment and the judgement: Rotate switched on, the angle one step up
     # to 90.
     keys "$editor" Tab Tab Tab Tab space Tab Up
-    screen "$shots/turns_editor_preview.png"
-    preview=$(colour_order "$shots/turns_editor_preview.png")
+    preview=$(screen_order "$shots/turns_editor_preview.png" BRYG)
     keys "$editor" alt+o
     wait_closed "$editor"
     saved=$(colour_order "$root/trip/size1/portrait.jpg")

@@ -7,6 +7,11 @@
 
 pid="" work="" xserver="" xdir=""
 
+# The waits below give up after hang_polls polls of a tenth of a second (or
+# wait_polls of wait_step seconds, when the caller sets them): a guard
+# against a hang only, generous for a sanitizer build on a loaded machine.
+hang_polls=1200
+
 # Ends the program and the X server this script started and removes their
 # scratch directories: run on every exit, a failed step's included.
 end_session() {
@@ -71,7 +76,7 @@ run_on_new_display() {
     Xvfb ":$number" -displayfd 3 -auth "$xdir/auth" -screen 0 "${size}x24" -nolisten tcp -noreset \
       3>"$xdir/display" 2>"$xdir/log" &
     xserver=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 "$hang_polls"); do
       # The number and a line end, once the server takes connections.
       [[ $(wc -l <"$xdir/display") -ge 1 ]] && break
       kill -0 "$xserver" 2>/dev/null || break
@@ -107,11 +112,11 @@ begin_session() {
   export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 }
 
-# Up to thirty seconds for the program to end (its leak check at exit is
-# slow on a busy machine); its exit status, or 124 while it still runs.
+# Waits for the program to end (its leak check at exit is slow on a busy
+# machine); its exit status, or 124 while it still runs.
 wait_end() {
   local status=0
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 "$hang_polls"); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -137,15 +142,13 @@ windows_named() {
   done
   return 0
 }
-# The waits below poll every wait_step seconds (default 0.1), wait_polls
-# times (defaults 300 and 600), when the caller sets them.
 # A visible window of the program titled exactly $1 that is none of the
 # windows given after it (a dialog's parent of the same title, say); the
 # last found, the newest, when there are several.
 wait_window() {
   local title=$1 w found
   shift
-  for _ in $(seq 1 "${wait_polls:-300}"); do
+  for _ in $(seq 1 "${wait_polls:-$hang_polls}"); do
     found=""
     for w in $(windows_named "$title"); do
       [[ " $* " == *" $w "* ]] || found=$w
@@ -162,11 +165,28 @@ wait_window() {
 # Waits until the window of id $1 has left the screen, so that a window of
 # the same title found afterwards is another one.
 wait_closed() {
-  for _ in $(seq 1 "${wait_polls:-600}"); do
+  for _ in $(seq 1 "${wait_polls:-$hang_polls}"); do
     xdotool search --onlyvisible --pid "$pid" "" 2>/dev/null | grep -qx "$1" || return 0
     sleep "${wait_step:-0.1}"
   done
   fail "window $1 ('$(xdotool getwindowname "$1" 2>/dev/null)') stayed"
+}
+# Waits until the program has been asleep, using no processor time, for
+# half a second: what a key or a click set going is done and drawn, however
+# long a loaded machine takes for it.
+wait_settled() {
+  local state ticks seen="" quiet=0
+  for _ in $(seq 1 "$hang_polls"); do
+    read -r state ticks < <(awk '{ print $3, $14 + $15 }' "/proc/$pid/stat" 2>/dev/null) ||
+      fail "the program ended early"
+    if [[ $ticks != "$seen" || $state == R ]]; then
+      seen=$ticks quiet=0
+    elif ((++quiet >= 5)); then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the program never settled"
 }
 
 # Keys and clicks go through XTEST, as from a keyboard and a mouse: to the
@@ -227,5 +247,5 @@ open_new_album() {
   keys "$hub" shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
   make=$(wait_window 'New album')
   keys "$make" Tab # leaving the source entry scans the import directory
-  sleep 1
+  wait_settled
 }

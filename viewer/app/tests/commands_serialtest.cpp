@@ -45,16 +45,16 @@ TEST_F(ViewerCommands, WalksSkipImagesThatDoNotLoad) {
   // Space passes over b and the FIFO; from c nothing further loads, so the
   // search back from the end finds c again.
   key(w, "space");
-  EXPECT_EQ(m_x.wait_title(w, dir + "c.png (4/6) - plimzev3", 30), dir + "c.png (4/6) - plimzev3");
+  EXPECT_EQ(m_x.wait_title(w, dir + "c.png (4/6) - plimzev3"), dir + "c.png (4/6) - plimzev3");
   key(w, "space");
   key(w, "BackSpace");
-  EXPECT_EQ(m_x.wait_title(w, dir + "a.png (1/6) - plimzev3", 30), dir + "a.png (1/6) - plimzev3");
+  EXPECT_EQ(m_x.wait_title(w, dir + "a.png (1/6) - plimzev3"), dir + "a.png (1/6) - plimzev3");
   // End finds the last image that loads, Home the first; Shift+BackSpace
   // with fewer than ten before stops at the first.
   key(w, "End");
-  EXPECT_EQ(m_x.wait_title(w, dir + "c.png (4/6) - plimzev3", 30), dir + "c.png (4/6) - plimzev3");
+  EXPECT_EQ(m_x.wait_title(w, dir + "c.png (4/6) - plimzev3"), dir + "c.png (4/6) - plimzev3");
   key(w, "shift+BackSpace");
-  EXPECT_EQ(m_x.wait_title(w, dir + "a.png (1/6) - plimzev3", 30), dir + "a.png (1/6) - plimzev3");
+  EXPECT_EQ(m_x.wait_title(w, dir + "a.png (1/6) - plimzev3"), dir + "a.png (1/6) - plimzev3");
   // The loader names the file that did not load.
   const std::string errors = v.error_text();
   EXPECT_NE(errors.find(dir + "d.jpg"), std::string::npos) << errors;
@@ -89,7 +89,7 @@ TEST_F(ViewerCommands, PicturesThatCannotBeShownAreReadAndNamedOnce) {
       {"End", c}, {"Home", a},  {"space", c}, {"BackSpace", a}};
   for (const auto& [k, title] : walk) {
     key(w, k);
-    EXPECT_EQ(m_x.wait_title(w, title, 30), title) << k;
+    EXPECT_EQ(m_x.wait_title(w, title), title) << k;
   }
   const std::string errors = v.error_text();
   for (const std::string name : {"b.jpg: cannot be shown", "d.png: cannot be read",
@@ -97,7 +97,7 @@ TEST_F(ViewerCommands, PicturesThatCannotBeShownAreReadAndNamedOnce) {
     EXPECT_EQ(occurrences(errors, dir + name), 1u) << errors;
   fs::copy_file(dir + "a.jpg", dir + "b.jpg", fs::copy_options::overwrite_existing);
   key(w, "space");
-  EXPECT_EQ(m_x.wait_title(w, dir + "b.jpg (2/6) - plimzev3", 30), dir + "b.jpg (2/6) - plimzev3");
+  EXPECT_EQ(m_x.wait_title(w, dir + "b.jpg (2/6) - plimzev3"), dir + "b.jpg (2/6) - plimzev3");
   quit(v, w);
 }
 
@@ -108,11 +108,11 @@ TEST_F(ViewerCommands, ShiftSpaceStepsByTen) {
   const window_t w = start(v, dir + "p10.png (1/12) - plimzev3");
   ASSERT_NE(w, 0u);
   key(w, "shift+space");
-  EXPECT_EQ(m_x.wait_title(w, dir + "p20.png (11/12) - plimzev3", 30),
+  EXPECT_EQ(m_x.wait_title(w, dir + "p20.png (11/12) - plimzev3"),
             dir + "p20.png (11/12) - plimzev3");
   // A plain Space after it steps by one again.
   key(w, "space");
-  EXPECT_EQ(m_x.wait_title(w, dir + "p21.png (12/12) - plimzev3", 30),
+  EXPECT_EQ(m_x.wait_title(w, dir + "p21.png (12/12) - plimzev3"),
             dir + "p21.png (12/12) - plimzev3");
   quit(v, w);
 }
@@ -123,8 +123,7 @@ TEST_F(ViewerCommands, TinyImagesNeverAskForAnEmptyWindow) {
   viewer_process v({"-resizetype", "2", "-window_ratio_of_image", "0.5", dot}, m_home);
   const window_t w = start(v, dot + " (1/1) - plimzev3");
   ASSERT_NE(w, 0u);
-  EXPECT_TRUE(wait_for([&] { return m_x.attributes(w).width == 1; }, 10))
-      << m_x.attributes(w).width;
+  EXPECT_TRUE(wait_for([&] { return m_x.attributes(w).width == 1; })) << m_x.attributes(w).width;
   EXPECT_EQ(m_x.attributes(w).height, 1);
   quit(v, w);
 }

@@ -80,10 +80,10 @@ class ViewerCommands : public ::testing::Test {
   window_t start(viewer_process& v, const std::string& title) {
     m_viewer = &v;
     EXPECT_GT(v.pid(), 0);
-    const window_t w = m_x.find(v.pid(), 60);
+    const window_t w = m_x.find(v.pid());
     EXPECT_NE(w, 0u) << v.error_text();
     if (w != 0) {
-      EXPECT_EQ(m_x.wait_title(w, title, 30), title) << v.error_text();
+      EXPECT_EQ(m_x.wait_title(w, title), title) << v.error_text();
     }
     return w;
   }
@@ -110,7 +110,7 @@ class ViewerCommands : public ::testing::Test {
     std::optional<int> status;
     for (int attempt = 0; attempt < 2 && !status; ++attempt) {
       if (attempt > 0 && !m_x.exists(w)) {
-        status = v.wait(60);
+        status = v.wait(hang_seconds);
         break;
       }
       m_x.send_key(w, "q");

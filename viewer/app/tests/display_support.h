@@ -15,6 +15,11 @@ inline bool have_display() {
 
 inline bool in_ci() { return std::getenv("CI") != nullptr; }
 
+// How long a test waits for what the program does at once (a window, a
+// title, an end): only a guard against a hang, generous for a sanitizer
+// build on a loaded machine. Speed is measured in the benchmarks.
+constexpr double hang_seconds = 60;
+
 }  // namespace viewertest
 
 // In a test body: returns (skipping) when there is no display.

@@ -5,12 +5,14 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "display_support.h"
+#include "program_support.h"
 #include "utility/option.h"
 #include "utility/tests/test_support.h"
 #include "viewer/app/viewer3.h"
@@ -30,11 +32,12 @@ struct RecordingViewer : plimzev2::ViewWindow {
     glGetIntegerv(GL_VIEWPORT, view);
     unsigned char corner[3] = {1, 2, 3};
     glReadPixels(w - 1, h - 1, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, corner);
-    ++frames;
+    frames.fetch_add(1);
     if (view[2] != w || view[3] != h || (corner[0] == 1 && corner[1] == 2 && corner[2] == 3))
       ++wrong;
   }
-  int frames = 0, wrong = 0;
+  std::atomic<int> frames{0};
+  int wrong = 0;
 };
 
 TEST(ViewerStart, EveryFrameOfTheStartHasTheWindowsSize) {
@@ -51,9 +54,11 @@ TEST(ViewerStart, EveryFrameOfTheStartHasTheWindowsSize) {
   {
     RecordingViewer viewer(&argc, &p);
     if (GLFWwindow* window = vorn::glfwy4.addWindow(&viewer, "plimzev3")) {
-      // A second of the start's frames and events, then closed as by its
-      // window manager.
-      std::thread closer([window] {
+      // A second of the start's frames and events from the first frame on
+      // (which a loaded machine draws late), then closed as by its window
+      // manager.
+      std::thread closer([window, &viewer] {
+        viewertest::wait_for([&] { return viewer.frames > 0; });
         std::this_thread::sleep_for(std::chrono::seconds(1));
         glfwSetWindowShouldClose(window, 1);
         glfwPostEmptyEvent();
@@ -62,7 +67,7 @@ TEST(ViewerStart, EveryFrameOfTheStartHasTheWindowsSize) {
       closer.join();
     }
     EXPECT_GT(viewer.frames, 0);
-    EXPECT_EQ(viewer.wrong, 0) << "of " << viewer.frames << " frames";
+    EXPECT_EQ(viewer.wrong, 0) << "of " << viewer.frames.load() << " frames";
   }
   glfwTerminate();
   plimlib::option_reset();

@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,13 +21,26 @@ namespace {
 
 using vorn::glfwyMGR4;
 
-// Writes every call it gets into a log.
+constexpr std::chrono::duration<double> hang_guard(viewertest::hang_seconds);
+
+// Set while the window system's expose draws a window (through the
+// callback open() puts before the manager's): that draw is no pass of the
+// loop's, and a loaded display may deliver it during any wait of the loop.
+bool g_exposing = false;
+
+void exposed(GLFWwindow* window) {
+  g_exposing = true;
+  glfwyMGR4::refresh_callback(window);
+  g_exposing = false;
+}
+
+// Writes every call it gets into a log; an expose's draw as "expose".
 class Recorder : public vorn::glutyAPI4 {
  public:
   ~Recorder() override = default;
   void reshape(int w, int h) override { add("reshape " + n(w) + " " + n(h)); }
   void display() override {
-    add("display");
+    add(g_exposing ? "expose" : "display");
     if (on_display) on_display();
   }
   void keyboard(unsigned char k, int, int) override {
@@ -90,6 +104,8 @@ class Framework : public ::testing::Test {
   GLFWwindow* open(Recorder& rec) {
     GLFWwindow* window = m_manager->addWindow(&rec, "framework test");
     EXPECT_NE(window, nullptr);
+    if (window == nullptr) return nullptr;
+    EXPECT_EQ(glfwSetWindowRefreshCallback(window, exposed), &glfwyMGR4::refresh_callback);
     // Let the window system's first events pass, then start a clean log.
     for (int i = 0; i < 10; ++i) {
       glfwPollEvents();
@@ -99,23 +115,29 @@ class Framework : public ::testing::Test {
     return window;
   }
 
-  // Runs the main loop; a watchdog closes the window after a few seconds
-  // so that a loop that never ends fails instead of hanging.
-  double run_loop(GLFWwindow* window) {
-    std::atomic<bool> done{false};
+  // Runs the main loop; whether it ended by itself. A watchdog closes the
+  // window should it still run after the hang guard, so that a loop that
+  // never ends fails instead of hanging.
+  bool run_loop(GLFWwindow* window) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool fired = false;
     std::thread watchdog([&] {
-      for (int i = 0; i < 500 && !done; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (!done) {
-        glfwSetWindowShouldClose(window, 1);
-        glfwPostEmptyEvent();
-      }
+      std::unique_lock<std::mutex> lock(mutex);
+      if (ended.wait_for(lock, hang_guard, [&] { return done; })) return;
+      fired = true;
+      glfwSetWindowShouldClose(window, 1);
+      glfwPostEmptyEvent();
     });
-    const auto start = std::chrono::steady_clock::now();
     m_manager->MainLoop();
-    done = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+    }
+    ended.notify_one();
     watchdog.join();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return !fired;
   }
 
   std::unique_ptr<glfwyMGR4> m_manager;
@@ -124,15 +146,12 @@ class Framework : public ::testing::Test {
 
 using log_t = std::vector<std::string>;
 
-// The loop's own calls up to the draw that closed the window: real input
-// of other tests on the display may reach the window while the loop waits,
-// and an expose may draw it again during that last wait.
+// The loop's own calls: real input of other tests on the display may reach
+// the window while the loop waits, and an expose may draw it then.
 log_t passes(const log_t& log) {
   log_t out;
-  for (const std::string& s : log) {
+  for (const std::string& s : log)
     if (s == "idle" || s == "display") out.push_back(s);
-    if (s == "display") break;
-  }
   return out;
 }
 
@@ -198,18 +217,25 @@ TEST_F(Framework, SizeEventsReshapeAndRedrawButZeroSizesAreDropped) {
   // window closes from display().
   rec.log.clear();
   rec.on_display = [window] { glfwSetWindowShouldClose(window, 1); };
-  EXPECT_LT(run_loop(window), 4.0);
+  EXPECT_TRUE(run_loop(window));
   EXPECT_EQ(passes(rec.log), (log_t{"idle", "display"}));
 }
 
-TEST_F(Framework, TwoRedisplayRequestsDrawOnceAndClosingEndsTheLoop) {
+TEST_F(Framework, EachRequestIsDrawnOnceInItsPassAndClosingEndsTheLoop) {
   Recorder rec;
   GLFWwindow* window = open(rec);
   m_manager->PostRedisplay();
   m_manager->PostRedisplay();
-  rec.on_display = [window] { glfwSetWindowShouldClose(window, 1); };
-  EXPECT_LT(run_loop(window), 4.0);
-  EXPECT_EQ(passes(rec.log), (log_t{"idle", "display"}));
+  // Passes woken by the test itself: a request of its own in the third,
+  // the window closed in the fourth.
+  int pass = 0;
+  rec.on_idle = [&] {
+    if (++pass == 3) m_manager->PostRedisplay();
+    if (pass == 4) glfwSetWindowShouldClose(window, 1);
+    glfwPostEmptyEvent();
+  };
+  EXPECT_TRUE(run_loop(window));
+  EXPECT_EQ(passes(rec.log), (log_t{"idle", "display", "idle", "idle", "display", "idle"}));
   // The closed window was destroyed and dropped from both maps.
   EXPECT_EQ(m_manager->getWindow(&rec), nullptr);
   EXPECT_EQ(m_manager->getInterface(window), nullptr);
@@ -221,7 +247,7 @@ TEST_F(Framework, RedrawHappensWithIdleOff) {
   m_manager->IdleOff();
   m_manager->PostRedisplay();
   rec.on_display = [window] { glfwSetWindowShouldClose(window, 1); };
-  EXPECT_LT(run_loop(window), 4.0);
+  EXPECT_TRUE(run_loop(window));
   EXPECT_EQ(passes(rec.log), (log_t{"display"}));
 }
 
@@ -237,12 +263,12 @@ TEST_F(Framework, ExitFromAKeyHandlerEndsTheLoopAndKeepsTheWindow) {
     glfwyMGR4::key_callback(window, GLFW_KEY_Q, 24, GLFW_PRESS, 0);
     glfwPostEmptyEvent();
   };
-  EXPECT_LT(run_loop(window), 4.0);
-  // One pass only (an expose may still draw during the wait).
+  EXPECT_TRUE(run_loop(window));
+  // One pass only, without a draw.
   ASSERT_GE(rec.log.size(), 2u);
   EXPECT_EQ(rec.log[0], "idle");
   EXPECT_EQ(rec.log[1], "keyboard 113");
-  EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "idle"), 1);
+  EXPECT_EQ(passes(rec.log), log_t{"idle"});
   EXPECT_EQ(m_manager->getWindow(&rec), window);
 }
 
@@ -253,7 +279,7 @@ TEST_F(Framework, WindowsCloseWithTheirContextCurrentBeforeTheyGo) {
   GLFWwindow* window = open(looped);
   looped.on_display = [window] { glfwSetWindowShouldClose(window, 1); };
   m_manager->PostRedisplay();
-  EXPECT_LT(run_loop(window), 4.0);
+  EXPECT_TRUE(run_loop(window));
   ASSERT_FALSE(looped.log.empty());
   EXPECT_EQ(looped.log.back(), "close");
   EXPECT_EQ(looped.context_at_close, window);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "display_support.h"
 #include "utility/tests/test_support.h"
 
 extern char** environ;
@@ -79,7 +80,7 @@ inline std::optional<std::string> capture(const std::vector<std::string>& args) 
 }
 
 // Polls until ready() holds or seconds have passed; the last answer.
-inline bool wait_for(const std::function<bool()>& ready, double seconds = 30) {
+inline bool wait_for(const std::function<bool()>& ready, double seconds = hang_seconds) {
   const auto until = clock_type::now() + std::chrono::duration<double>(seconds);
   while (!ready()) {
     if (clock_type::now() > until) return false;

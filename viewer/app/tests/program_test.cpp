@@ -24,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using viewertest::window_t;
 using viewertest::XClient;
-using clock_type = std::chrono::steady_clock;
 
 const std::string bin_dir = TEST_BIN_DIR;
 
@@ -59,8 +58,7 @@ class Program : public ::testing::Test {
   // Starts the viewer and waits for its window with the start-up title.
   window_t start(Viewer& viewer) {
     EXPECT_GT(viewer.pid(), 0);
-    // Generous: a sanitizer build starting on a loaded machine is slow.
-    const window_t w = m_x.find(viewer.pid(), 60);
+    const window_t w = m_x.find(viewer.pid());
     EXPECT_NE(w, 0u) << "status " << viewer.wait(0).value_or(-1000) << ": " << viewer.error_text();
     if (w != 0) {
       EXPECT_EQ(m_x.wait_title(w, m_lines[0] + " - " + m_lines[1]),
@@ -71,17 +69,14 @@ class Program : public ::testing::Test {
 
   // The key goes to the viewer's window itself rather than to whichever
   // window has the focus, so that tests running side by side on one
-  // display cannot take each other's keys. The window must be gone within
-  // a second of the key; the process's exit after it (sanitizer reports
-  // included) may take longer on a loaded machine.
+  // display cannot take each other's keys. The window goes and the process
+  // ends well (its sanitizer reports included), however long a loaded
+  // machine takes: how soon is a benchmark's matter.
   void key_ends_it(Viewer& viewer, window_t w, const char* key) {
     ASSERT_TRUE(m_x.send_key(w, key));
-    const auto sent = clock_type::now();
-    while (m_x.exists(w) && clock_type::now() - sent < std::chrono::seconds(5))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const double seconds = std::chrono::duration<double>(clock_type::now() - sent).count();
-    EXPECT_LT(seconds, 1.0) << key << " took " << seconds << " s to close the viewer";
-    const std::optional<int> status = viewer.wait(10.0);
+    EXPECT_TRUE(viewertest::wait_for([&] { return !m_x.exists(w); }))
+        << key << " did not close the viewer";
+    const std::optional<int> status = viewer.wait(viewertest::hang_seconds);
     ASSERT_TRUE(status.has_value()) << key << " did not end the viewer";
     EXPECT_EQ(*status, 0) << viewer.error_text();
     // On a fast machine a key's release reaches a window its press has
@@ -101,10 +96,9 @@ TEST_F(Program, OpensWithTitleAndBackgroundAndQEndsIt) {
   Viewer viewer("plimzev3", {m_photos});
   const window_t w = start(viewer);
   ASSERT_NE(w, 0u);
-  // The scene clears to 18 % grey (within ten seconds on a loaded machine).
+  // The scene clears to 18 % grey.
   unsigned long pixel = 0;
-  for (int i = 0; i < 500 && (pixel = m_x.centre_pixel(w)) != 0x2e2e2e; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  viewertest::wait_for([&] { return (pixel = m_x.centre_pixel(w)) == 0x2e2e2e; });
   EXPECT_EQ(pixel, 0x2e2e2eu);
   key_ends_it(viewer, w, "q");
 }
@@ -122,7 +116,7 @@ TEST_F(Program, ClosingByTheWindowManagerEndsIt) {
   const window_t w = start(viewer);
   ASSERT_NE(w, 0u);
   m_x.close(w);
-  const std::optional<int> status = viewer.wait(10.0);
+  const std::optional<int> status = viewer.wait(viewertest::hang_seconds);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0) << viewer.error_text();
 }
@@ -132,11 +126,8 @@ TEST_F(Program, WindowSizeAndPlaceFromTheOptions) {
     Viewer viewer("plimzev3", {"-winsize", "320x240", "-g", "10x20", m_photos});
     const window_t w = start(viewer);
     ASSERT_NE(w, 0u);
-    viewertest::window_geometry_t a = m_x.attributes(w);
-    for (int i = 0; i < 100 && (a.width != 320 || a.x != 10); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      a = m_x.attributes(w);
-    }
+    viewertest::window_geometry_t a;
+    viewertest::wait_for([&] { return (a = m_x.attributes(w)).width == 320 && a.x == 10; });
     EXPECT_EQ(a.width, 320);
     EXPECT_EQ(a.height, 240);
     EXPECT_EQ(a.x, 10);
@@ -160,18 +151,14 @@ TEST_F(Program, WindowSizeAndPlaceFromTheOptions) {
     const window_t w = start(viewer);
     ASSERT_NE(w, 0u);
     const viewertest::window_geometry_t screen = m_x.attributes(m_x.root());
-    viewertest::window_geometry_t a = m_x.attributes(w);
-    for (int i = 0; i < 100 && (a.width != screen.width || a.x != 0); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      a = m_x.attributes(w);
-    }
+    viewertest::window_geometry_t a;
+    viewertest::wait_for([&] { return (a = m_x.attributes(w)).width == screen.width && a.x == 0; });
     EXPECT_EQ(a.x, 0);
     EXPECT_EQ(a.y, 0);
     EXPECT_EQ(a.width, screen.width);
     EXPECT_EQ(a.height, screen.height);
-    // Drawing the whole screen is slow on a loaded machine: no time limit.
     m_x.close(w);
-    const std::optional<int> status = viewer.wait(30.0);
+    const std::optional<int> status = viewer.wait(viewertest::hang_seconds);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << viewer.error_text();
   }
@@ -220,10 +207,10 @@ TEST_F(Program, PicturesItCannotShowAreNamedOnceWithWhy) {
   for (const auto& picture : told) args.push_back(picture.first);
   args.push_back(shown);
   Viewer viewer("plimzev3", args);
-  const window_t w = m_x.find(viewer.pid(), 60);
+  const window_t w = m_x.find(viewer.pid());
   ASSERT_NE(w, 0u) << viewer.error_text();
   const std::string title = shown + " (8/8) - " + m_lines[0];
-  EXPECT_EQ(m_x.wait_title(w, title, 30), title);
+  EXPECT_EQ(m_x.wait_title(w, title), title);
   key_ends_it(viewer, w, "q");
   const std::string err = viewer.error_text();
   const auto lines_naming = [&err](const std::string& name) {
@@ -241,7 +228,7 @@ TEST_F(Program, PicturesItCannotShowAreNamedOnceWithWhy) {
 
 TEST(ProgramStart, WithoutADisplayGlfwInitFails) {
   Viewer viewer("plimzev3", {"."}, false);
-  const std::optional<int> status = viewer.wait(10);
+  const std::optional<int> status = viewer.wait(viewertest::hang_seconds);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 1);
   EXPECT_EQ(viewer.error_text(), "glfwInit() failed.\n");

@@ -35,6 +35,10 @@ using viewertest::ViewerCommands;
 using viewertest::wait_for;
 using viewertest::window_t;
 
+// How long a snapshot of a window larger than the screen may take: minutes
+// on a loaded machine, and a guard against a hang beyond.
+constexpr double large_snapshot_seconds = 5 * viewertest::hang_seconds;
+
 // The size of a JPEG from its header alone: ImageMagick's policy refuses
 // to decode a snapshot of the largest windows.
 std::string jpeg_header_size(const std::string& file) {
@@ -120,7 +124,7 @@ TEST_F(ViewerCommands, SixteenBitPicturesLargerThanATileShowEveryTile) {
     if (i > 0) {
       key(w, "space");
       const std::string title = paths[i] + " (" + std::to_string(i + 1) + "/3) - plimzev3";
-      ASSERT_EQ(m_x.wait_title(w, title, 30), title) << v.error_text();
+      ASSERT_EQ(m_x.wait_title(w, title), title) << v.error_text();
     }
     key(w, "s");
     const std::string shot = paths[i].substr(0, paths[i].size() - 4) + ".zev.1.jpg";
@@ -166,7 +170,7 @@ TEST_F(ViewerCommands, WindowSizesBeyondWhatGlDrawsAreCutToIt) {
           std::this_thread::sleep_for(std::chrono::milliseconds(500));
           return !jpeg_header_size(shot).empty() || v.wait(0);
         },
-        180));
+        large_snapshot_seconds));
     ASSERT_FALSE(v.wait(0)) << "the viewer ended: " << v.error_text();
     const viewertest::window_geometry_t g = m_x.attributes(w);
     // Once the viewer has ended the snapshot is complete.
@@ -241,7 +245,7 @@ TEST_F(ViewerCommands, FailedSavesSayWhyAndTheViewerGoesOn) {
     for (int i = 0; i < 3; ++i) {
       const std::string before = v.error_text();
       key(w, keys[i]);
-      EXPECT_TRUE(wait_for([&] { return v.error_text().size() > before.size(); }, 10)) << keys[i];
+      EXPECT_TRUE(wait_for([&] { return v.error_text().size() > before.size(); })) << keys[i];
       const std::string line = v.error_text().substr(before.size());
       EXPECT_EQ(line.rfind(lines[i], 0), 0u) << keys[i] << ": " << line;
       EXPECT_NE(line.find(why), std::string::npos) << keys[i] << ": " << line;

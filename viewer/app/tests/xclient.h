@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "display_support.h"
+
 struct _XDisplay;
 
 namespace viewertest {
@@ -28,11 +30,11 @@ class XClient {
   bool ok() const { return m_display != nullptr; }
 
   // The mapped top-level window of process pid, waiting for it; 0 if none.
-  window_t find(pid_t pid, double seconds = 10);
+  window_t find(pid_t pid, double seconds = hang_seconds);
   // The window's UTF-8 title.
   std::string title(window_t w);
   // Waits until the title is want; returns the last title seen.
-  std::string wait_title(window_t w, const std::string& want, double seconds = 5);
+  std::string wait_title(window_t w, const std::string& want, double seconds = hang_seconds);
   window_geometry_t attributes(window_t w);
   window_t root() const;
   // False once the window was destroyed.

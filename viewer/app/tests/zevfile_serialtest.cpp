@@ -237,7 +237,7 @@ TEST_F(ViewerCommands, BrokenSavedViewsAreIgnored) {
     const window_t w = start(v, a + " (1/1) - plimzev3");
     ASSERT_NE(w, 0u) << saved;
     // Fitted instead: the window requested is the picture's size x 1.2.
-    EXPECT_TRUE(wait_for([&] { return m_x.attributes(w).width == 240; }, 10))
+    EXPECT_TRUE(wait_for([&] { return m_x.attributes(w).width == 240; }))
         << saved << ": " << m_x.attributes(w).width;
     key(w, "w");
     ASSERT_TRUE(wait_for([&] {
