@@ -11,6 +11,7 @@
 #include "album/engine/util.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/errorbox.h"
+#include "album/gui/header_rows.h"
 #include "album/gui/held_answer.h"
 #include "album/gui/screenfit.h"
 #include "album/gui/text.h"
@@ -70,17 +71,21 @@ MakeBookDialog::MakeBookDialog(Gtk::Window& parent, const path_t& album)
   show_all_children(true);
   fit_on_show(*this);
   // The next OK writes every text again: the first is unsaved, the name
-  // where no directory has it (but a refused title is the one to mend).
+  // where no directory has it, the private check where the marker is not
+  // as ticked (but a refused title is the one to mend).
   save_before_answer(
       *this,
       [this](int response) {
         return (response != Gtk::RESPONSE_APPLY && response != Gtk::RESPONSE_OK) || save();
       },
       [this]() -> Gtk::Widget* {
+        const path_t book = get_bookdir();
         std::string dir;
-        get_bookdir().make(dir);
-        if (m_title_entry.get_text().empty() || is_exist(dir)) return &m_title_entry;
-        return &m_name_entry;
+        book.make(dir);
+        if (m_title_entry.get_text().empty()) return &m_title_entry;
+        if (!is_exist(dir)) return &m_name_entry;
+        if (Gtk::Widget* check = unsaved_private(m_private_check, book)) return check;
+        return &m_title_entry;
       });
 }
 

@@ -3,6 +3,8 @@
 // comments could not be written.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,40 @@ TEST_F(Hub, AddingToAnExistingAlbumKeepsItsCameraFilesAndComments) {
   EXPECT_EQ(read_file(root + "/trip/txt/head.txt"), "Trip again\r\nTrip again\r\nhead of trip\r\n");
   EXPECT_FALSE(exists(root + "/trip/original/head.txt"));
   ASSERT_EQ(hub.items().size(), 1u);
+}
+
+// The existing album's Private tick cleared where its marker cannot be
+// removed (a folder): named, the dialog held with the tick and the
+// keyboard on it; the next OK removes it.
+TEST_F(Hub, ANewAlbumsPrivateTickNotSavedKeepsItsDialogOpen) {
+  make_album(root, "trip");
+  guitest::make_dirs(root + "/trip/txt/secret.txt");
+  ASSERT_TRUE(phototest::write_photo(card + "/new.jpg", 200, 150, 4));
+  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
+  std::vector<std::string> texts;
+  script_t script;
+  script.on<EditBookDialog>([](EditBookDialog& h) { h.response(EDITBOOK_NEW_ALBUM); });
+  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) {
+    scan(d);
+    d.m_to_entry.set_text("trip");
+    d.leave_to(nullptr);
+    d.m_private.check.set_active(false);
+    click(d, Gtk::RESPONSE_OK);
+  });
+  for (int answer : {Gtk::RESPONSE_YES, Gtk::RESPONSE_OK}) script.answer_box(answer, &texts);
+  script.on<MakeAlbumDialog>([this](MakeAlbumDialog& d) {
+    EXPECT_FALSE(d.m_private.check.get_active());
+    EXPECT_TRUE(d.m_private.check.is_focus());
+    std::filesystem::remove(root + "/trip/txt/secret.txt");
+    click(d, Gtk::RESPONSE_OK);
+  });
+  script.answer_box(Gtk::RESPONSE_YES);
+  EXPECT_EQ(run_hub(hub, script), EDITBOOK_NEW_ALBUM);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1], msg(30) + "\n" + root + "/trip/txt/secret.txt: remove fail, " +
+                          std::strerror(EISDIR) + "\n");
+  EXPECT_FALSE(exists(root + "/trip/txt/secret.txt"));
+  EXPECT_TRUE(exists(root + "/trip/size0/new.jpg"));
 }
 
 // The new album's comments cannot be written (a full disk): the dialog

@@ -2,6 +2,7 @@
 // the typed texts kept across its rebuilds and the editors its rows open.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,39 @@ TEST_F(Hub, RemovalNeedsTwoConfirmations) {
   EXPECT_FALSE(exists(root + "/trip"));
   EXPECT_TRUE(hub.items().empty());
   EXPECT_EQ(read_file(root + "/index.html").find("trip/"), std::string::npos);
+}
+
+// A row's Private tick whose marker cannot be written (a read-only txt):
+// the box names it and why, the hub stays open with the tick and the
+// keyboard on it, and the OK once it can be written writes it.
+TEST_F(Hub, APrivateTickThatCannotBeWrittenKeepsTheHubOpenForTheNextOk) {
+  REQUIRE_OWN_MOUNTS();
+  make_collection(root, "trip", "Trip");
+  testsupport::small_tmpfs fs{root + "/trip/txt", 1u << 20};
+  ASSERT_TRUE(fs.ok()) << fs.why();
+  guitest::write_file(root + "/trip/txt/head.txt", "Trip\r\nTrip\r\n");
+  ASSERT_TRUE(fs.make_read_only());
+  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
+  hub.m_title_entry.set_text("Root");
+  ASSERT_EQ(hub.items().size(), 1u);
+  hub.items()[0].private_check.set_active(true);
+  std::vector<std::string> texts;
+  script_t script;
+  script.add([&] { return collectiontest::answerable(hub); },
+             [&] { click(hub, Gtk::RESPONSE_OK); });
+  script.answer_box(Gtk::RESPONSE_OK, &texts);
+  script.add([&] { return collectiontest::answerable(hub); },
+             [&] {
+               EXPECT_TRUE(hub.items()[0].private_check.get_active());
+               EXPECT_EQ(hub.get_focus(), &hub.items()[0].private_check);
+               EXPECT_TRUE(fs.make_writable());
+               click(hub, Gtk::RESPONSE_OK);
+             });
+  EXPECT_EQ(run_hub(hub, script), Gtk::RESPONSE_OK);
+  EXPECT_EQ(texts,
+            std::vector<std::string>{msg(30) + "\n" + root + "/trip/txt/secret.txt: write fail, " +
+                                     std::strerror(EROFS) + "\n"});
+  EXPECT_TRUE(exists(root + "/trip/txt/secret.txt"));
 }
 
 // The update button saves, then refreshes every album, book and nested
