@@ -10,19 +10,20 @@
 namespace tavolin {
 
 // Whether window was destroyed from outside, as far as the events
-// processed so far tell. If so it lets go of its X windows at once (the
-// first time) and stays marked so: it is never to be shown again.
+// processed so far tell. If so it has let go of its X windows, and stays
+// marked so: it is never to be run or shown again.
 bool destroyed_from_outside(Gtk::Window& window);
 
 // The same, asking the X server too: a destroy whose notice still waits
 // unread counts, so that the window's teardown asks for nothing gone.
 bool destroyed_from_outside_now(Gtk::Window& window);
 
-// From here on, an X error about an X window of the program's own that is
-// gone is passed over, where GDK would end the program: a window drawn or
-// asked for after another client destroyed it, before GDK read of that.
-// The window then ends as destroyed_from_outside tells. Once, after GTK
-// has opened the display.
+// From here on, a window destroyed from outside lets go of its X windows
+// as soon as the program hears of it, and an X error about an X window of
+// the program's own that is gone is passed over, where GDK would end the
+// program: one drawn or asked for after another client destroyed it,
+// before the program heard of that. Once, after GTK has opened the
+// display.
 void survive_windows_destroyed_from_outside();
 
 }  // namespace tavolin

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "album/gui/destroyed_window.h"
 #include "album/gui/screenfit.h"
 #include "album/gui/text.h"
 
@@ -95,11 +94,6 @@ void ProgWin::Iteration() {
     // a tool): only a running main loop that was told to quit ends us.
     if (Gtk::Main::iteration(false) && Gtk::Main::level() > 0) std::exit(0);
   }
-  // The window whose work this shows, destroyed from outside meanwhile,
-  // lets go of its X windows at once: the work goes on to its end, and
-  // what the window does after it (its rows built anew, a box) builds
-  // nothing on windows that are gone.
-  if (Gtk::Window* owner = get_transient_for()) destroyed_from_outside(*owner);
 }
 
 }  // namespace tavolin
