@@ -4,11 +4,9 @@
 # edit, new album, the import directory scanned (three camera JPEGs, a
 # movie and the card's own "head.txt" with a title), OK, the progress
 # window, the hub again, CANCEL, the album's row in the main window, close.
-# Then windows destroyed from outside (xdotool windowclose): the new-album
-# dialog under its box and the hub during its Update, after which the
-# program goes on. Then the album on disk: levels, pages, movie levels.
-# Screenshots of the make-album dialog and the hub go to the given
-# directory.
+# Then windows destroyed from outside; the album on disk: levels, pages,
+# movie levels. Screenshots of the make-album dialog and the hub go to the
+# given directory.
 # Arguments: the tavolin binary, the source tree, the screenshot directory.
 set -euo pipefail
 program=$1
@@ -71,10 +69,9 @@ albums=("$root"/2*)
 [[ ${#albums[@]} -eq 1 && -d "${albums[0]}" ]] || fail "no album made in $root"
 album=${albums[0]}
 
-# 3. Destroyed from outside: the new-album dialog under the box that no
-# file of the empty import directory was chosen, then the hub while its
-# Update makes the levels of a movie added to the album. Each ends as on
-# Cancel; the Update's work goes on to its end.
+# 3. Destroyed from outside, each ends as on Cancel: the new-album dialog
+# under its box (no file in an empty import directory), then the hub while
+# its Update converts a movie added to the album, which goes on to its end.
 ffmpeg -loglevel error -f lavfi -i testsrc=duration=20:size=640x480:rate=30 \
   -c:v libx264 -pix_fmt yuv420p "$album/original/added.mov"
 mkdir -p "$work/empty" "$root/txt"
@@ -88,12 +85,10 @@ xdotool windowclose "$make"
 sleep 1
 keys "$box" Return
 hub=$(wait_window Edit "$hub")
-page=$(stat -c %y "$album/index.html")
-keys "$hub" Tab Return # Update, beside New album, which has the focus
-sleep 0.2
+page=$(stat -c %y "$album/index.html") # the Update's last but one page
+keys "$hub" Tab Return                  # Update, beside New album, which has the focus
 [[ "$(stat -c %y "$album/index.html")" == "$page" ]] || fail "the Update ended before the hub was closed"
 xdotool windowclose "$hub"
-# The album's pages are the Update's last work but the root's page.
 for _ in $(seq 1 1200); do [[ "$(stat -c %y "$album/index.html")" != "$page" ]] && break; sleep 0.1; done
 sleep 1
 click_at "$(wait_window 'tavolin - photo albums')" -12 -8

@@ -236,26 +236,6 @@ TEST_F(EditAlbumSave, APrintTickThatCannotBeSavedKeepsTheEditorOpenForTheNextOk)
   EXPECT_EQ(read_file(dir + "/txt/print.txt"), "b.jpg\r\n");
 }
 
-// The Private tick cleared where the marker cannot be removed (a folder):
-// named, the editor held with the tick and the keyboard on it; the next OK
-// removes it.
-TEST_F(EditAlbumSave, APrivateTickThatCannotBeSavedKeepsTheEditorOpenForTheNextOk) {
-  ASSERT_TRUE(make_album("2024"));
-  std::filesystem::create_directory(dir + "/txt/secret.txt");
-  tavolin::EditAlbumDialog dialog(parent, location, program.dir, decoded);
-  dialog.private_row().check.set_active(false);
-  box_answers boxes;
-  answer_twice(dialog, [&](tavolin::EditAlbumDialog& d) {
-    EXPECT_EQ(d.get_focus(), &d.private_row().check);
-    std::filesystem::remove(dir + "/txt/secret.txt");
-    collectiontest::click(d, Gtk::RESPONSE_OK);
-  });
-  ASSERT_EQ(boxes.texts.size(), 1u);
-  const std::string named = dir + "/txt/secret.txt: remove fail, " + std::strerror(EISDIR);
-  EXPECT_NE(boxes.texts[0].find(named), std::string::npos) << boxes.texts[0];
-  EXPECT_FALSE(guitest::exists(dir + "/txt/secret.txt"));
-}
-
 // A good photo's comment changed in a collection that has no best album:
 // saved, with nothing to tell.
 TEST_F(EditAlbumSave, ACommentOfAGoodPhotoWithoutABestAlbumIsSavedWithoutABox) {

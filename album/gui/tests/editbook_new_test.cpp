@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,9 +138,11 @@ TEST_F(Hub, EveryCheckOfTheNewAlbumRoadShowsItsOwnMessage) {
 // YES to the existing album adds the files but never replaces a camera
 // file of the same name with other bytes: that one is left out and named
 // in the box, the others are made. Nor is the card's own "head.txt"
-// imported over the comments just given.
+// imported over the comments just given. Its Private tick not saved (a
+// folder at the marker) holds the dialog with the keyboard on it.
 TEST_F(Hub, AddingToAnExistingAlbumKeepsItsCameraFilesAndComments) {
   make_album(root, "trip");
+  guitest::make_dirs(root + "/trip/txt/secret.txt");
   const std::string kept = read_file(root + "/trip/original/seed.jpg");
   ASSERT_TRUE(phototest::write_photo(card + "/seed.jpg", 200, 150, 9));  // other bytes
   ASSERT_TRUE(phototest::write_photo(card + "/new.jpg", 200, 150, 4));
@@ -156,58 +157,35 @@ TEST_F(Hub, AddingToAnExistingAlbumKeepsItsCameraFilesAndComments) {
     d.leave_to(nullptr);
     EXPECT_EQ(d.m_comments.title_entry.get_text(), "Album trip");
     d.m_comments.title_entry.set_text("Trip again");
+    d.m_private.check.set_active(false);
     click(d, Gtk::RESPONSE_OK);
   });
   script.answer_box(Gtk::RESPONSE_YES, &texts);  // add to it
-  script.answer_box(Gtk::RESPONSE_OK, &texts);   // seed.jpg left out
+  script.answer_box(Gtk::RESPONSE_OK, &texts);   // the marker not removed
+  script.on<MakeAlbumDialog>([this](MakeAlbumDialog& d) {
+    EXPECT_TRUE(d.m_private.check.is_focus());
+    rmdir((root + "/trip/txt/secret.txt").c_str());
+    click(d, Gtk::RESPONSE_OK);
+  });
+  script.answer_box(Gtk::RESPONSE_YES, &texts);
+  script.answer_box(Gtk::RESPONSE_OK, &texts);  // seed.jpg left out
   EXPECT_EQ(run_hub(hub, script), EDITBOOK_NEW_ALBUM);
 
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[1].rfind(msg(29), 0), 0u) << texts[1];
-  EXPECT_NE(texts[1].find("\nseed.jpg: not imported: a different file of this name is in the "
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[1], msg(30) + "\n" + root + "/trip/txt/secret.txt: remove fail, " +
+                          std::strerror(EISDIR) + "\n");
+  EXPECT_FALSE(exists(root + "/trip/txt/secret.txt"));
+  EXPECT_EQ(texts[3].rfind(msg(29), 0), 0u) << texts[3];
+  EXPECT_NE(texts[3].find("\nseed.jpg: not imported: a different file of this name is in the "
                           "album, not replaced.\n"),
             std::string::npos)
-      << texts[1];
+      << texts[3];
   EXPECT_EQ(read_file(root + "/trip/original/seed.jpg"), kept);
   EXPECT_TRUE(exists(root + "/trip/original/new.jpg"));
   EXPECT_TRUE(exists(root + "/trip/size0/new.jpg"));
   EXPECT_EQ(read_file(root + "/trip/txt/head.txt"), "Trip again\r\nTrip again\r\nhead of trip\r\n");
   EXPECT_FALSE(exists(root + "/trip/original/head.txt"));
   ASSERT_EQ(hub.items().size(), 1u);
-}
-
-// The existing album's Private tick cleared where its marker cannot be
-// removed (a folder): named, the dialog held with the tick and the
-// keyboard on it; the next OK removes it.
-TEST_F(Hub, ANewAlbumsPrivateTickNotSavedKeepsItsDialogOpen) {
-  make_album(root, "trip");
-  guitest::make_dirs(root + "/trip/txt/secret.txt");
-  ASSERT_TRUE(phototest::write_photo(card + "/new.jpg", 200, 150, 4));
-  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
-  std::vector<std::string> texts;
-  script_t script;
-  script.on<EditBookDialog>([](EditBookDialog& h) { h.response(EDITBOOK_NEW_ALBUM); });
-  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) {
-    scan(d);
-    d.m_to_entry.set_text("trip");
-    d.leave_to(nullptr);
-    d.m_private.check.set_active(false);
-    click(d, Gtk::RESPONSE_OK);
-  });
-  for (int answer : {Gtk::RESPONSE_YES, Gtk::RESPONSE_OK}) script.answer_box(answer, &texts);
-  script.on<MakeAlbumDialog>([this](MakeAlbumDialog& d) {
-    EXPECT_FALSE(d.m_private.check.get_active());
-    EXPECT_TRUE(d.m_private.check.is_focus());
-    std::filesystem::remove(root + "/trip/txt/secret.txt");
-    click(d, Gtk::RESPONSE_OK);
-  });
-  script.answer_box(Gtk::RESPONSE_YES);
-  EXPECT_EQ(run_hub(hub, script), EDITBOOK_NEW_ALBUM);
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[1], msg(30) + "\n" + root + "/trip/txt/secret.txt: remove fail, " +
-                          std::strerror(EISDIR) + "\n");
-  EXPECT_FALSE(exists(root + "/trip/txt/secret.txt"));
-  EXPECT_TRUE(exists(root + "/trip/size0/new.jpg"));
 }
 
 // The new album's comments cannot be written (a full disk): the dialog

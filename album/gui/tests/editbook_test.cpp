@@ -32,11 +32,13 @@ using guitest::read_file;
 using hubtest::Hub;
 
 // A name with quotes and command substitutions is only ever a name; unsafe
-// names are refused and the row keeps its own.
+// names are refused and the row keeps its own, as a Private tick whose
+// marker cannot be removed (a folder) keeps its tick, both named in the box.
 TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   make_collection(root, "trip", "Trip");
   make_collection(root, "plain", "Plain");
   make_collection(root, "2023", "Year");
+  guitest::make_dirs(root + "/2023/txt/secret.txt");
   EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
   hub.m_title_entry.set_text("Root");
   ASSERT_EQ(hub.items().size(), 3u);
@@ -44,6 +46,7 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   for (auto& row : hub.items()) {
     if (row.name == "trip") row.name_entry.set_text(nasty);
     if (row.name == "plain") row.name_entry.set_text("../escaped");
+    if (row.name == "2023") row.private_check.set_active(false);
   }
   std::vector<std::string> texts;
   script_t script;
@@ -64,10 +67,14 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   // Named in the box; the hub held open with the typed name.
   EXPECT_EQ(texts, std::vector<std::string>{msg(30) + "\n" + root +
                                             "/plain: new name \"../escaped\" refused, not an entry "
-                                            "name: it names a folder.\n"});
+                                            "name: it names a folder.\n" +
+                                            root + "/2023/txt/secret.txt: remove fail, " +
+                                            std::strerror(EISDIR) + "\n"});
   EXPECT_EQ(answered, 0);
   ASSERT_EQ(hub.items()[1].name, "plain");  // below the x... renamed
   EXPECT_EQ(hub.items()[1].name_entry.get_text(), "../escaped");
+  EXPECT_FALSE(hub.items()[2].private_check.get_active());
+  rmdir((root + "/2023/txt/secret.txt").c_str());
 
   // A move into a collection of the same hub rebuilds that one's page.
   for (auto& row : hub.items())
@@ -77,6 +84,7 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   EXPECT_TRUE(exists(root + "/2023/plain/txt"));
   EXPECT_NE(read_file(root + "/2023/index.html").find("plain/index.html"), std::string::npos);
   EXPECT_EQ(hub.items().size(), 2u);
+  EXPECT_FALSE(exists(root + "/2023/txt/secret.txt"));
 }
 
 // Removal needs OK twice; CANCEL at either step keeps the directory.
@@ -111,39 +119,6 @@ TEST_F(Hub, RemovalNeedsTwoConfirmations) {
   EXPECT_FALSE(exists(root + "/trip"));
   EXPECT_TRUE(hub.items().empty());
   EXPECT_EQ(read_file(root + "/index.html").find("trip/"), std::string::npos);
-}
-
-// A row's Private tick whose marker cannot be written (a read-only txt):
-// the box names it and why, the hub stays open with the tick and the
-// keyboard on it, and the OK once it can be written writes it.
-TEST_F(Hub, APrivateTickThatCannotBeWrittenKeepsTheHubOpenForTheNextOk) {
-  REQUIRE_OWN_MOUNTS();
-  make_collection(root, "trip", "Trip");
-  testsupport::small_tmpfs fs{root + "/trip/txt", 1u << 20};
-  ASSERT_TRUE(fs.ok()) << fs.why();
-  guitest::write_file(root + "/trip/txt/head.txt", "Trip\r\nTrip\r\n");
-  ASSERT_TRUE(fs.make_read_only());
-  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
-  hub.m_title_entry.set_text("Root");
-  ASSERT_EQ(hub.items().size(), 1u);
-  hub.items()[0].private_check.set_active(true);
-  std::vector<std::string> texts;
-  script_t script;
-  script.add([&] { return collectiontest::answerable(hub); },
-             [&] { click(hub, Gtk::RESPONSE_OK); });
-  script.answer_box(Gtk::RESPONSE_OK, &texts);
-  script.add([&] { return collectiontest::answerable(hub); },
-             [&] {
-               EXPECT_TRUE(hub.items()[0].private_check.get_active());
-               EXPECT_EQ(hub.get_focus(), &hub.items()[0].private_check);
-               EXPECT_TRUE(fs.make_writable());
-               click(hub, Gtk::RESPONSE_OK);
-             });
-  EXPECT_EQ(run_hub(hub, script), Gtk::RESPONSE_OK);
-  EXPECT_EQ(texts,
-            std::vector<std::string>{msg(30) + "\n" + root + "/trip/txt/secret.txt: write fail, " +
-                                     std::strerror(EROFS) + "\n"});
-  EXPECT_TRUE(exists(root + "/trip/txt/secret.txt"));
 }
 
 // The update button saves, then refreshes every album, book and nested

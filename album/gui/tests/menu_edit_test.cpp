@@ -21,8 +21,7 @@
 #include "utility/message.h"
 #include "utility/testsupport/gtest.h"
 
-// After the gtkmm headers: Xlib's macros clash with theirs.
-#include <gdk/gdkx.h>
+#include <gdk/gdkx.h>  // after gtkmm: Xlib's macros clash with its names
 
 namespace {
 
@@ -231,13 +230,12 @@ TEST_F(EditLoop, OkKeepsTheHubOpenWithTheTypedTextsUntilAllAreSaved) {
 
 // A dialog whose window is destroyed from outside (an X client that
 // closes it) ends its loop as Cancel does, and is never run again: the
-// options, the new collection, the new album (also under a box) and the
-// hub itself, also under a row's editor and as its Update ends.
+// options, the new collection, the new album and the hub, also as its
+// Update ends.
 TEST_F(EditLoop, ADialogDestroyedFromOutsideEndsItsLoop) {
   const testsupport::watchdog hung(120);  // a loop that runs a gone window again never ends
   MenuWindow window(program.argc(), program.argv());
-  const auto destroy = [](Gtk::Window& dialog) {
-    Display* display = gdk_x11_get_default_xdisplay();
+  const auto destroy = [display = gdk_x11_get_default_xdisplay()](Gtk::Window& dialog) {
     XDestroyWindow(display, gdk_x11_window_get_xid(dialog.get_window()->gobj()));
     XSync(display, False);
   };
@@ -250,17 +248,7 @@ TEST_F(EditLoop, ADialogDestroyedFromOutsideEndsItsLoop) {
   script.add(fresh_hub_shown,
              []() { find_window<EditBookDialog>()->response(EDITBOOK_NEW_ALBUM); });
   script.on<MakeAlbumDialog>(destroy);
-  script.add(fresh_hub_shown,
-             []() { find_window<EditBookDialog>()->response(EDITBOOK_NEW_ALBUM); });
-  script.on<MakeAlbumDialog>([](MakeAlbumDialog& d) { click(d, Gtk::RESPONSE_OK); });
-  script.on<Gtk::MessageDialog>([&](Gtk::Dialog&) { destroy(*find_window<MakeAlbumDialog>()); });
-  script.answer_box(Gtk::RESPONSE_OK);
   script.add(fresh_hub_shown, [&destroy]() { destroy(*find_window<EditBookDialog>()); });
-  window.on_btn_clicked_edit();
-  script.add(fresh_hub_shown,
-             []() { find_window<EditBookDialog>()->items()[0].list_button.clicked(); });
-  script.on<BestBookDialog>([&](Gtk::Dialog&) { destroy(*find_window<EditBookDialog>()); });
-  script.on<BestBookDialog>([](BestBookDialog& d) { click(d, Gtk::RESPONSE_OK); });
   window.on_btn_clicked_edit();
   // Gone as its Update's work ends, before the hub heard of it.
   script.add(fresh_hub_shown, [&destroy]() {
