@@ -48,13 +48,16 @@ class AlbumDialog : public Gtk::Dialog {
   // The focus on the first control of the rows, where the dialog opens (by
   // default GTK gives it to the first control above them).
   void focus_first_row();
-  // After an OK held (focus_held): the first text not saved, in window
-  // order. The title entry where the title was refused (nothing typed was
-  // saved for want of it), else the first row whose comment is not on
-  // disk, else comments' unsaved_text.
+  // After an OK held (focus_held): the first text or tick not saved, in
+  // window order. The title entry where the title was refused (nothing
+  // typed was saved for want of it), else the private check where
+  // location's marker is not as ticked, else the first row whose comment
+  // is not on disk, else comments' unsaved_text.
   template <class Row>
-  static Gtk::Widget* unsaved_text(comment_rows_t& comments, std::vector<Row>& rows) {
+  Gtk::Widget* unsaved_text(comment_rows_t& comments, std::vector<Row>& rows,
+                            const path_t& location) {
     if (comments.title_entry.get_text().empty()) return &comments.title_entry;
+    if (Gtk::Widget* check = m_private.unsaved(location)) return check;
     for (Row& row : rows)
       if (row.typed_comment() != row.comment) return &row.comment_view;
     return comments.unsaved_text();

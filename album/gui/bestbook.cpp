@@ -46,7 +46,7 @@ BestBookDialog::BestBookDialog(Gtk::Window& parent, const path_t& book,
         return (response != Gtk::RESPONSE_APPLY && !(response == Gtk::RESPONSE_OK && m_editable)) ||
                save();
       },
-      [this] { return unsaved_text(m_comments, m_rows); });
+      [this] { return unsaved_text(m_comments, m_rows, m_book); });
 }
 
 BestBookDialog::~BestBookDialog() { close_window(*this, m_table); }
@@ -89,15 +89,15 @@ bool BestBookDialog::save() {
   std::ostringstream comment_log;
   const bool texts_saved =
       m_comments.accept_title(*this) && m_comments.save(prepare_txt_dir(m_book), comment_log);
+  const bool marked = m_private.save(m_book, comment_log);
   if (!comment_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, comment_log.str());
-  m_private.save(m_book);
   m_progwin.clear();
   m_progwin.show();
   std::ostringstream log;
   const bool made = makebestbookhtml(m_book, m_kind, m_progwin.signal5, m_progwin.signal6, log);
   m_progwin.hide();
   if (!made) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
-  return texts_saved;
+  return texts_saved && marked;
 }
 
 }  // namespace tavolin

@@ -40,8 +40,8 @@ class BestBookDialog : public AlbumDialog {
   comment_rows_t& comments() { return m_comments; }
 
  private:
-  // APPLY, or OK of the editable dialog: false when a typed text was not
-  // saved.
+  // APPLY, or OK of the editable dialog: false when a typed text or the
+  // private tick was not saved.
   bool save();
 
   bool m_editable;

@@ -42,7 +42,7 @@ EditAlbumDialog::EditAlbumDialog(Gtk::Window& parent, const path_t& location,
         busy_t busy(*this);
         return save();
       },
-      [this] { return unsaved_text(m_comments, m_items); });
+      [this] { return unsaved_text(m_comments, m_items, m_location); });
 }
 
 EditAlbumDialog::~EditAlbumDialog() { close_window(*this, m_table); }
@@ -212,11 +212,11 @@ bool EditAlbumDialog::save() {
     // Every photo's comment is tried, whatever failed before it.
     texts_saved = save_all_comment(goodchanged, save_log) && texts_saved;
   }
+  const bool marked = m_private.save(m_location, save_log);
   if (!save_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, save_log.str());
   if (goodchanged) m_best_due = true;
 
-  const bool saved = texts_saved && lists_saved;
-  m_private.save(m_location);
+  const bool saved = texts_saved && lists_saved && marked;
   if (m_location.album == best_dir) return saved;
 
   const std::vector<files_t> files = selected_files();

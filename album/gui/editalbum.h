@@ -54,7 +54,8 @@ class EditAlbumDialog : public AlbumDialog {
   void button_is_rotate(unsigned long i);
   void button_rotate(unsigned long i);
   void button_book(unsigned long i, unsigned k);
-  // OK and APPLY: false when a typed text or a list was not saved.
+  // OK and APPLY: false when a typed text, a list or the private tick was
+  // not saved.
   bool save();
 
   const path_t& m_location;

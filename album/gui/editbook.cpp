@@ -184,10 +184,14 @@ bool EditBookDialog::save(int response) {
       save_comment_texts(m_title_entry, m_head_view, m_last_view, m_albumdir, m_written, log);
   std::set<std::string> targets;
   const bool rows_saved = save_rows(targets, log);
-  // One box names each text and name not saved, with its cause.
+  // One box names each text, tick and name not saved, with its cause.
   if (!log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
-  const bool rows_rebuilt = save_pages(response, targets);
-  if (texts_saved && rows_saved) return true;
+  bool marked = true;
+  const bool rows_rebuilt = save_pages(response, targets, marked);
+  // The collection's own tick, once on disk, is what a hub after this one
+  // compares with.
+  if (marked) m_read_private = m_private.check.get_active();
+  if (texts_saved && rows_saved && marked) return true;
   // Kept open: the rows as the disk has them (a rename done is not tried
   // again), with everything typed that was not saved.
   if (!rows_rebuilt) {
@@ -199,15 +203,22 @@ bool EditBookDialog::save(int response) {
 }
 
 bool EditBookDialog::save_rows(std::set<std::string>& targets, std::ostream& log) {
+  bool saved = true;
   std::vector<rename_t> renames;
-  for (const item_t& row : m_items) {
-    if (row.private_check.get_active() != row.was_private)
-      set_private(path_t("", m_fulldir, row.name), row.private_check.get_active(), std::cerr);
+  for (item_t& row : m_items) {
+    const bool is_private = row.private_check.get_active();
+    // A marker done is on disk, which an OK again leaves; one not written
+    // or removed is named with its cause and keeps its tick.
+    if (is_private != row.was_private) {
+      if (set_private(path_t("", m_fulldir, row.name), is_private, log))
+        row.was_private = is_private;
+      else
+        saved = false;
+    }
     // A name shown with U+FFFD and left as it was keeps its row as it is.
     const std::string new_name = edited_text(row.name_entry.get_text(), row.name);
     if (new_name != row.name) renames.push_back({row.name, new_name});
   }
-  bool saved = true;
   for (const rename_t& rename : freeing_order(renames)) {
     // rename(2), never a shell; a name refused or not given is named with
     // its cause, and the row keeps its own.
@@ -221,7 +232,7 @@ bool EditBookDialog::save_rows(std::set<std::string>& targets, std::ostream& log
   return saved;
 }
 
-bool EditBookDialog::save_pages(int response, const std::set<std::string>& targets) {
+bool EditBookDialog::save_pages(int response, const std::set<std::string>& targets, bool& marked) {
   m_progwin.show();
   m_progwin.setProgress5(0);
   m_progwin.setProgress6(0);
@@ -251,9 +262,10 @@ bool EditBookDialog::save_pages(int response, const std::set<std::string>& targe
   m_progwin.setProgress6(0);
   best_pages(path_t("", m_fulldir, ""));
   m_progwin.hide();
+  // The collection's own marker, told in the pages' box.
+  marked = m_private.save(m_albumdir, page_log);
   if (!page_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
 
-  m_private.save(m_albumdir);
   if (!rebuild_page()) return false;
   if (response == EDITBOOK_UPDATE) batchupdate();
   return true;

@@ -97,15 +97,17 @@ class EditBookDialog : public Gtk::Dialog {
   // Responses 2, APPLY and OK: the texts, then the rows and pages; false
   // when a typed text or name was not saved, which the hub then shows again.
   bool save(int response);
-  // The rows' private checks and names; false when a name could not be
-  // given, with its cause on log. targets gets the collections that rows
-  // were moved into.
+  // The rows' private checks and names; false when a marker could not be
+  // written or removed or a name could not be given, with its cause on
+  // log. targets gets the collections that rows were moved into.
   bool save_rows(std::set<std::string>& targets, std::ostream& log);
-  // The pages of targets and of the collection; whether the rows were
+  // The pages of targets and of the collection, and the collection's own
+  // marker (marked false when it could not be set); whether the rows were
   // built anew from disk.
-  bool save_pages(int response, const std::set<std::string>& targets);
-  // After a save held back: the first text in the window not saved (the
-  // title, a row's typed name, the last comment), or none.
+  bool save_pages(int response, const std::set<std::string>& targets, bool& marked);
+  // After a save held back: the first text or tick in the window not
+  // saved (the private check, the title, a row's tick or typed name, the
+  // last comment), or none.
   Gtk::Widget* first_unsaved();
   // The collection page and the rows again, after an editor from a row.
   void rebuild_after_editor();

@@ -104,10 +104,12 @@ void EditBookDialog::new_album() {
       made_dir = to_dir;
     }
     show_error_log(dialog, MSG_ERROR_NOT_SAVED, comment_log.str());
-    // The keyboard on the first text not saved: the album's name where its
-    // folder could not be made, else its title and comments.
-    focus_held(dialog, is_exist(to_dir) ? static_cast<Gtk::Widget*>(&dialog.m_comments.title_entry)
-                                        : &dialog.m_to_entry);
+    // The keyboard on the first text or tick not saved: the album's name
+    // where its folder could not be made, else its private check where the
+    // marker is not as ticked, else its title and comments.
+    Gtk::Widget* unsaved = &dialog.m_to_entry;
+    if (is_exist(to_dir)) unsaved = dialog.m_private.unsaved(to);
+    focus_held(dialog, unsaved ? unsaved : &dialog.m_comments.title_entry);
   }
   m_next_focus.row = to.album;
 

@@ -147,12 +147,15 @@ bool EditBookDialog::rebuild_page() {
 }
 
 Gtk::Widget* EditBookDialog::first_unsaved() {
-  // In the window's order: the title (head.txt holds the head comment
-  // too), the rows' names, the last comment.
+  // In the window's order: the private check, the title (head.txt holds
+  // the head comment too), the rows' ticks and names, the last comment.
+  if (Gtk::Widget* check = m_private.unsaved(m_albumdir)) return check;
   Gtk::Widget* text = unsaved_text(m_title_entry, m_head_view, m_last_view, m_written);
   if (text == &m_title_entry) return text;
-  for (item_t& row : m_items)
+  for (item_t& row : m_items) {
+    if (row.private_check.get_active() != row.was_private) return &row.private_check;
     if (edited_text(row.name_entry.get_text(), row.name) != row.name) return &row.name_entry;
+  }
   return text;
 }
 

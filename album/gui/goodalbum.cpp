@@ -42,7 +42,7 @@ GoodAlbumDialog::GoodAlbumDialog(Gtk::Window& parent, const path_t& location,
         busy_t busy(*this);
         return save();
       },
-      [this] { return unsaved_text(m_comments, m_items); });
+      [this] { return unsaved_text(m_comments, m_items, m_location); });
 }
 
 GoodAlbumDialog::~GoodAlbumDialog() { close_window(*this, m_table); }
@@ -125,9 +125,9 @@ bool GoodAlbumDialog::save() {
     // Every photo's comment is tried, whatever failed before it.
     texts_saved = save_all_comment(comment_log) && texts_saved;
   }
+  const bool marked = m_private.save(m_location, comment_log);
   if (!comment_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, comment_log.str());
 
-  m_private.save(m_location);
   m_progress.clear();
   m_progress.show();
   std::ostringstream log;
@@ -151,7 +151,7 @@ bool GoodAlbumDialog::save() {
   // A list not written keeps its ticks in the open dialog, for the next OK.
   for (const album_t& album : m_albums)
     if (album.books_unsaved()) return false;
-  return texts_saved;
+  return texts_saved && marked;
 }
 
 }  // namespace tavolin

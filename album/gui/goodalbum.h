@@ -44,7 +44,8 @@ class GoodAlbumDialog : public AlbumDialog {
 
  private:
   void button_book(unsigned long i, unsigned k);
-  // OK and APPLY: false when a typed text or a list was not saved.
+  // OK and APPLY: false when a typed text, a list or the private tick was
+  // not saved.
   bool save();
 
   bool m_editable;

@@ -1,7 +1,5 @@
 #include "album/gui/header_rows.h"
 
-#include <iostream>
-
 #include "album/engine/collectionedit.h"
 #include "album/gui/text.h"
 #include "album/gui/widget_text.h"
@@ -26,8 +24,12 @@ void private_row_t::build(const path_t& location, bool sensitive) {
   box.add(check);
 }
 
-void private_row_t::save(const path_t& location) const {
-  set_private(location, check.get_active(), std::cerr);
+bool private_row_t::save(const path_t& location, std::ostream& log) const {
+  return set_private(location, check.get_active(), log);
+}
+
+Gtk::Widget* unsaved_private(Gtk::CheckButton& check, const path_t& dir) {
+  return check.get_active() == get_private(dir) ? nullptr : &check;
 }
 
 }  // namespace tavolin

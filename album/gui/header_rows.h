@@ -2,6 +2,7 @@
 // The rows above an album dialog's table: the directory's path and the
 // private marker.
 
+#include <ostream>
 #include <string>
 
 #include <gtkmm/box.h>
@@ -13,6 +14,10 @@
 #include "utility/catalog/tavolin_messages.h"
 
 namespace tavolin {
+
+// After an OK held: check, where dir's marker on disk is not as it is
+// ticked (it could not be written or removed), else nullptr.
+Gtk::Widget* unsaved_private(Gtk::CheckButton& check, const path_t& dir);
 
 // Caption and path of the directory a dialog shows.
 struct path_row_t {
@@ -26,8 +31,13 @@ struct path_row_t {
 // which names it.
 struct private_row_t {
   void build(const path_t& location, bool sensitive);
-  // Makes or removes the marker as the check says; failures ignored.
-  void save(const path_t& location) const;
+  // Makes or removes location's marker as the check says; false, with the
+  // marker's path and cause on log, when it is not so afterwards: the
+  // window that saves it is then held open with the tick, like a text not
+  // saved, and the next OK tries again.
+  bool save(const path_t& location, std::ostream& log) const;
+  // unsaved_private of the check.
+  Gtk::Widget* unsaved(const path_t& location) { return unsaved_private(check, location); }
   Gtk::HBox box;
   Gtk::Label caption;
   Spoken<Gtk::CheckButton> check;

@@ -1,5 +1,7 @@
 #include "album/gui/held_answer.h"
 
+#include "album/gui/destroyed_window.h"
+
 namespace tavolin {
 
 void save_before_answer(Gtk::Dialog& dialog, std::function<bool(int response)> save) {
@@ -27,8 +29,14 @@ void focus_held(Gtk::Dialog& dialog, Gtk::Widget* unsaved) {
 }
 
 int run_dialog(Gtk::Dialog& dialog) {
+  // Gone under a box over it, which ran instead.
+  if (destroyed_from_outside(dialog)) return Gtk::RESPONSE_NONE;
   const int response = dialog.run();
-  if (response == Gtk::RESPONSE_NONE) gtk_widget_unrealize(GTK_WIDGET(dialog.gobj()));
+  // Gone while the work of its answer ran: that answer is none either.
+  if (destroyed_from_outside_now(dialog) || response == Gtk::RESPONSE_NONE) {
+    gtk_widget_unrealize(GTK_WIDGET(dialog.gobj()));
+    return Gtk::RESPONSE_NONE;
+  }
   return response;
 }
 

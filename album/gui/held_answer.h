@@ -29,10 +29,9 @@ void save_before_answer(Gtk::Dialog& dialog, std::function<bool(int response)> s
 // there, where the click on OK had left the focus nowhere.
 void focus_held(Gtk::Dialog& dialog, Gtk::Widget* unsaved);
 
-// dialog.run(), once: its answer. RESPONSE_NONE where the window was
-// destroyed from outside (an X client that closed it): its widgets then
-// let go of the X windows that are gone, so that their teardown builds
-// nothing on them.
+// dialog.run(), once: its answer. RESPONSE_NONE, without running it again,
+// where the window was destroyed from outside, before (under a box over
+// it) or while it ran (under the progress window of its answer's work).
 int run_dialog(Gtk::Dialog& dialog);
 
 // Whether an answer of run() ends the loop that runs a dialog as Cancel

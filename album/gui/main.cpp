@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "album/gui/destroyed_window.h"
 #include "album/gui/menu_win.h"
 
 namespace {
@@ -45,6 +46,7 @@ void slices_through_malloc(char** argv) {
 int main(int argc, char** argv) {
   slices_through_malloc(argv);
   Gtk::Main kit(argc, argv, true);
+  tavolin::survive_windows_destroyed_from_outside();
   tavolin::MenuWindow window(argc, argv);
   Gtk::Main::run(window);
   return 0;

@@ -12,6 +12,7 @@
 #include "album/engine/util.h"
 #include "album/gui/comment_rows.h"
 #include "album/gui/errorbox.h"
+#include "album/gui/header_rows.h"
 #include "album/gui/held_answer.h"
 #include "album/gui/screenfit.h"
 #include "album/gui/text.h"
@@ -71,8 +72,8 @@ MakeBookDialog::MakeBookDialog(Gtk::Window& parent, const path_t& album)
   show_all_children(true);
   fit_on_show(*this);
   // The next OK writes every text again: the first is unsaved, the name
-  // where it is refused or no directory has it (but a refused title is
-  // the one to mend).
+  // where it is refused or no directory has it, the private check where
+  // the marker is not as ticked (but a refused title is the one to mend).
   save_before_answer(
       *this,
       [this](int response) {
@@ -83,8 +84,10 @@ MakeBookDialog::MakeBookDialog(Gtk::Window& parent, const path_t& album)
         if (not_a_new_entry_name(book.album)) return &m_name_entry;
         std::string dir;
         book.make(dir);
-        if (m_title_entry.get_text().empty() || is_exist(dir)) return &m_title_entry;
-        return &m_name_entry;
+        if (m_title_entry.get_text().empty()) return &m_title_entry;
+        if (!is_exist(dir)) return &m_name_entry;
+        if (Gtk::Widget* check = unsaved_private(m_private_check, book)) return check;
+        return &m_title_entry;
       });
 }
 

@@ -6,7 +6,8 @@
 
 namespace tavolin {
 
-// Iconify when OSTYPE asks for it, then present the window again.
+// Iconify when OSTYPE asks for it, then present the window again; not a
+// window destroyed from outside meanwhile.
 void present_again(Gtk::Window& window);
 
 }  // namespace tavolin

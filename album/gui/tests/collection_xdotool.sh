@@ -4,8 +4,9 @@
 # edit, new album, the import directory scanned (three camera JPEGs, a
 # movie and the card's own "head.txt" with a title), OK, the progress
 # window, the hub again, CANCEL, the album's row in the main window, close.
-# Then the album on disk: levels, pages, movie levels. Screenshots of the
-# make-album dialog and the hub go to the given directory.
+# Then windows destroyed from outside; the album on disk: levels, pages,
+# movie levels. Screenshots of the make-album dialog and the hub go to the
+# given directory.
 # Arguments: the tavolin binary, the source tree, the screenshot directory.
 set -euo pipefail
 program=$1
@@ -64,11 +65,37 @@ main=$(wait_window 'tavolin - photo albums')
 shot "$main" main_window_with_album.png
 click_at "$main" -12 -8
 wait_end || fail "the second run did not end with 0"
-
-# 3. The album on disk.
 albums=("$root"/2*)
 [[ ${#albums[@]} -eq 1 && -d "${albums[0]}" ]] || fail "no album made in $root"
 album=${albums[0]}
+
+# 3. Destroyed from outside, each ends as on Cancel: the new-album dialog
+# under its box (no file in an empty import directory), then the hub while
+# its Update converts a movie added to the album, which goes on to its end.
+ffmpeg -loglevel error -f lavfi -i testsrc=duration=20:size=640x480:rate=30 \
+  -c:v libx264 -pix_fmt yuv420p "$album/original/added.mov"
+mkdir -p "$work/empty" "$root/txt"
+printf 'Root\r\nRoot\r\n' >"$root/txt/head.txt"
+HOME=$home "$program" "$work/empty" "$root" &
+pid=$!
+open_new_album
+keys "$make" alt+o
+box=$(wait_window Error)
+xdotool windowclose "$make"
+sleep 1
+keys "$box" Return
+hub=$(wait_window Edit "$hub")
+page=$(stat -c %y "$album/index.html") # the Update's last but one page
+keys "$hub" Tab Return                  # Update, beside New album, which has the focus
+[[ "$(stat -c %y "$album/index.html")" == "$page" ]] || fail "the Update ended before the hub was closed"
+xdotool windowclose "$hub"
+for _ in $(seq 1 1200); do [[ "$(stat -c %y "$album/index.html")" != "$page" ]] && break; sleep 0.1; done
+sleep 1
+click_at "$(wait_window 'tavolin - photo albums')" -12 -8
+wait_end || fail "the third run did not end with 0"
+[[ -s "$album/movie1/added.mp4" ]] || fail "the Update did not end its work"
+
+# 4. The album on disk.
 for f in FujiFilm_SP-2500.jpg Olympus_PEN_E-P3.jpg Sony_D700.jpg clip.mov; do
   cmp -s "$import/$f" "$album/original/$f" || fail "original/$f differs or is missing"
 done

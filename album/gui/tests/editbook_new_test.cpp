@@ -3,6 +3,7 @@
 // comments could not be written.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,9 +138,11 @@ TEST_F(Hub, EveryCheckOfTheNewAlbumRoadShowsItsOwnMessage) {
 // YES to the existing album adds the files but never replaces a camera
 // file of the same name with other bytes: that one is left out and named
 // in the box, the others are made. Nor is the card's own "head.txt"
-// imported over the comments just given.
+// imported over the comments just given. Its Private tick not saved (a
+// folder at the marker) holds the dialog with the keyboard on it.
 TEST_F(Hub, AddingToAnExistingAlbumKeepsItsCameraFilesAndComments) {
   make_album(root, "trip");
+  guitest::make_dirs(root + "/trip/txt/secret.txt");
   const std::string kept = read_file(root + "/trip/original/seed.jpg");
   ASSERT_TRUE(phototest::write_photo(card + "/seed.jpg", 200, 150, 9));  // other bytes
   ASSERT_TRUE(phototest::write_photo(card + "/new.jpg", 200, 150, 4));
@@ -154,18 +157,29 @@ TEST_F(Hub, AddingToAnExistingAlbumKeepsItsCameraFilesAndComments) {
     d.leave_to(nullptr);
     EXPECT_EQ(d.m_comments.title_entry.get_text(), "Album trip");
     d.m_comments.title_entry.set_text("Trip again");
+    d.m_private.check.set_active(false);
     click(d, Gtk::RESPONSE_OK);
   });
   script.answer_box(Gtk::RESPONSE_YES, &texts);  // add to it
-  script.answer_box(Gtk::RESPONSE_OK, &texts);   // seed.jpg left out
+  script.answer_box(Gtk::RESPONSE_OK, &texts);   // the marker not removed
+  script.on<MakeAlbumDialog>([this](MakeAlbumDialog& d) {
+    EXPECT_TRUE(d.m_private.check.is_focus());
+    rmdir((root + "/trip/txt/secret.txt").c_str());
+    click(d, Gtk::RESPONSE_OK);
+  });
+  script.answer_box(Gtk::RESPONSE_YES, &texts);
+  script.answer_box(Gtk::RESPONSE_OK, &texts);  // seed.jpg left out
   EXPECT_EQ(run_hub(hub, script), EDITBOOK_NEW_ALBUM);
 
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[1].rfind(msg(29), 0), 0u) << texts[1];
-  EXPECT_NE(texts[1].find("\nseed.jpg: not imported: a different file of this name is in the "
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[1], msg(30) + "\n" + root + "/trip/txt/secret.txt: remove fail, " +
+                          std::strerror(EISDIR) + "\n");
+  EXPECT_FALSE(exists(root + "/trip/txt/secret.txt"));
+  EXPECT_EQ(texts[3].rfind(msg(29), 0), 0u) << texts[3];
+  EXPECT_NE(texts[3].find("\nseed.jpg: not imported: a different file of this name is in the "
                           "album, not replaced.\n"),
             std::string::npos)
-      << texts[1];
+      << texts[3];
   EXPECT_EQ(read_file(root + "/trip/original/seed.jpg"), kept);
   EXPECT_TRUE(exists(root + "/trip/original/new.jpg"));
   EXPECT_TRUE(exists(root + "/trip/size0/new.jpg"));

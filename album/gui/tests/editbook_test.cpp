@@ -2,6 +2,7 @@
 // the typed texts kept across its rebuilds and the editors its rows open.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,13 @@ using guitest::read_file;
 using hubtest::Hub;
 
 // A name with quotes and command substitutions is only ever a name; unsafe
-// names are refused and the row keeps its own.
+// names are refused and the row keeps its own, as a Private tick whose
+// marker cannot be removed (a folder) keeps its tick, both named in the box.
 TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   make_collection(root, "trip", "Trip");
   make_collection(root, "plain", "Plain");
   make_collection(root, "2023", "Year");
+  guitest::make_dirs(root + "/2023/txt/secret.txt");
   EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
   hub.m_title_entry.set_text("Root");
   ASSERT_EQ(hub.items().size(), 3u);
@@ -43,6 +46,7 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   for (auto& row : hub.items()) {
     if (row.name == "trip") row.name_entry.set_text(nasty);
     if (row.name == "plain") row.name_entry.set_text("../escaped");
+    if (row.name == "2023") row.private_check.set_active(false);
   }
   std::vector<std::string> texts;
   script_t script;
@@ -62,11 +66,15 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   EXPECT_EQ(read_file(root + "/txt/head.txt"), "Root\r\nRoot\r\n");
   // Named in the box; the hub held open with the typed name.
   EXPECT_EQ(texts, std::vector<std::string>{msg(30) + "\n" + root +
+                                            "/2023/txt/secret.txt: remove fail, " +
+                                            std::strerror(EISDIR) + "\n" + root +
                                             "/plain: new name \"../escaped\" refused, not an entry "
                                             "name: it names a folder.\n"});
   EXPECT_EQ(answered, 0);
   ASSERT_EQ(hub.items()[1].name, "plain");  // below the x... renamed
   EXPECT_EQ(hub.items()[1].name_entry.get_text(), "../escaped");
+  EXPECT_FALSE(hub.items()[2].private_check.get_active());
+  rmdir((root + "/2023/txt/secret.txt").c_str());
 
   // A move into a collection of the same hub rebuilds that one's page.
   for (auto& row : hub.items())
@@ -76,6 +84,7 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   EXPECT_TRUE(exists(root + "/2023/plain/txt"));
   EXPECT_NE(read_file(root + "/2023/index.html").find("plain/index.html"), std::string::npos);
   EXPECT_EQ(hub.items().size(), 2u);
+  EXPECT_FALSE(exists(root + "/2023/txt/secret.txt"));
 }
 
 // Albums a and b renamed along (b to c, a to b), b's Private ticked, the

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <memory>
 
+#include "album/gui/destroyed_window.h"
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::Main kit(argc, argv, true);
+  tavolin::survive_windows_destroyed_from_outside();
   return RUN_ALL_TESTS();
 }

@@ -21,6 +21,8 @@
 #include "utility/message.h"
 #include "utility/testsupport/gtest.h"
 
+#include <gdk/gdkx.h>  // after gtkmm: Xlib's macros clash with its names
+
 namespace {
 
 using namespace tavolin;
@@ -268,10 +270,15 @@ TEST_F(EditLoop, OkKeepsTheHubOpenWithTheTypedTextsUntilAllAreSaved) {
 
 // A dialog whose window is destroyed from outside (an X client that
 // closes it) ends its loop as Cancel does, and is never run again: the
-// options, the new collection, the new album and the hub itself.
+// options, the new collection, the new album and the hub, also as its
+// Update ends.
 TEST_F(EditLoop, ADialogDestroyedFromOutsideEndsItsLoop) {
+  const testsupport::watchdog hung(120);  // a loop that runs a gone window again never ends
   MenuWindow window(program.argc(), program.argv());
-  const auto destroy = [](Gtk::Window& dialog) { gtk_widget_destroy(GTK_WIDGET(dialog.gobj())); };
+  const auto destroy = [display = gdk_x11_get_default_xdisplay()](Gtk::Window& dialog) {
+    XDestroyWindow(display, gdk_x11_window_get_xid(dialog.get_window()->gobj()));
+    XSync(display, False);
+  };
   script_t script;
   script.on<GlobalOptionDialog>(destroy);
   window.on_btn_clicked_optionsetting();
@@ -283,7 +290,15 @@ TEST_F(EditLoop, ADialogDestroyedFromOutsideEndsItsLoop) {
   script.on<MakeAlbumDialog>(destroy);
   script.add(fresh_hub_shown, [&destroy]() { destroy(*find_window<EditBookDialog>()); });
   window.on_btn_clicked_edit();
+  // Gone as its Update's work ends, before the hub heard of it.
+  script.add(fresh_hub_shown, [&destroy]() {
+    EditBookDialog& hub = *find_window<EditBookDialog>();
+    hub.signal_response().connect([&](int) { destroy(hub); });
+    hub.response(EDITBOOK_UPDATE);
+  });
+  window.on_btn_clicked_edit();
   EXPECT_TRUE(script.done());
+  EXPECT_TRUE(exists(root + "/_SaleBook/index.html"));
 }
 
 TEST_F(EditLoop, BookRowOpensTheOneBookDialogReadOnly) {
