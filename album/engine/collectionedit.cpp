@@ -107,7 +107,8 @@ bool make_album_dir(const path_t& dir, const std::string& title, const std::stri
 
 const char* not_a_new_name(const std::string& collection, const std::string& name,
                            const std::string& new_name) {
-  if (new_name.empty() || new_name[0] == '/') return "refused, not an entry name: not in the collection.";
+  if (new_name.empty() || new_name[0] == '/')
+    return "refused, not an entry name: not in the collection.";
   // Each folder part names a collection of this one, each inside the one
   // before: an entry moves only into a collection, never into an album,
   // a book or a folder of the user's own.

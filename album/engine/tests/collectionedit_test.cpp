@@ -12,8 +12,8 @@
 #include "album/engine/entryname.h"
 #include "album/engine/shrink.h"
 #include "album/engine/tests/enginetest.h"
-#include "utility/testsupport/gtest.h"
 #include "utility/catalog/tavolin_messages.h"
+#include "utility/testsupport/gtest.h"
 
 namespace {
 
@@ -193,9 +193,9 @@ TEST(RenameEntry, RunsNoShellAndRefusesUnsafeOrTakenNames) {
 TEST(EntryNames, NewNamesArePlainNamesOfNoGeneratedOrOwnFolder) {
   for (const char* good : {"trip", "2023-05 Paris", "size", "sizes1", "movie1a", "a.b", "Ünïcode"})
     EXPECT_EQ(not_a_new_entry_name(good), nullptr) << good;
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "txt", "original", "thumb", "html",
-                          "size0", "movie12", ".Trash-1000", "lost+found", "_Best", "_x",
-                          "tab\there", "line\nend"})
+  for (const char* bad :
+       {"", ".", "..", "../x", "a/b", "txt", "original", "thumb", "html", "size0", "movie12",
+        ".Trash-1000", "lost+found", "_Best", "_x", "tab\there", "line\nend"})
     EXPECT_NE(not_a_new_entry_name(bad), nullptr) << bad;
   // A generated book is an entry all the same; a line end in a name made
   // by hand does not hide the entry from its own removal.
@@ -244,8 +244,8 @@ TEST(RemoveEntry, RemovesOnlyARealChildDirectory) {
   // A link inside the removed tree is removed, not followed.
   ASSERT_EQ(symlink((dir / "outside").c_str(), (coll + "/trip/inner").c_str()), 0);
 
-  for (const char* bad : {"link", "plain", ".", "..", "", "trip/original", "missing", "txt",
-                          "original", ".git"}) {
+  for (const char* bad :
+       {"link", "plain", ".", "..", "", "trip/original", "missing", "txt", "original", ".git"}) {
     std::ostringstream log;
     EXPECT_FALSE(remove_entry(coll, bad, log)) << bad;
     EXPECT_NE(log.str(), "") << bad;

@@ -65,11 +65,11 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   }
   EXPECT_EQ(read_file(root + "/txt/head.txt"), "Root\r\nRoot\r\n");
   // Named in the box; the hub held open with the typed name.
-  EXPECT_EQ(texts, std::vector<std::string>{msg(30) + "\n" + root +
-                                            "/2023/txt/secret.txt: remove fail, " +
-                                            std::strerror(EISDIR) + "\n" + root +
-                                            "/plain: new name \"../escaped\" refused, not an entry "
-                                            "name: it names a folder.\n"});
+  EXPECT_EQ(texts,
+            std::vector<std::string>{msg(30) + "\n" + root + "/2023/txt/secret.txt: remove fail, " +
+                                     std::strerror(EISDIR) + "\n" + root +
+                                     "/plain: new name \"../escaped\" refused, not an entry "
+                                     "name: it names a folder.\n"});
   EXPECT_EQ(answered, 0);
   ASSERT_EQ(hub.items()[1].name, "plain");  // below the x... renamed
   EXPECT_EQ(hub.items()[1].name_entry.get_text(), "../escaped");
