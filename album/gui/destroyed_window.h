@@ -19,7 +19,8 @@ bool destroyed_from_outside(Gtk::Window& window);
 bool destroyed_from_outside_now(Gtk::Window& window);
 
 // From here on, a window destroyed from outside lets go of its X windows
-// as soon as the program hears of it, and an X error about an X window of
+// as soon as the program hears of it, before GDK does (which GTK's own
+// teardown of it does not survive without criticals), and an X error about an X window of
 // the program's own that is gone is passed over, where GDK would end the
 // program: one drawn or asked for after another client destroyed it,
 // before the program heard of that. Once, after GTK has opened the
