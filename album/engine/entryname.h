@@ -14,9 +14,9 @@ namespace tavolin {
 bool is_passed_over(const std::string& name);
 
 // Why name cannot name an entry of a collection, or nullptr: it is empty,
-// "." or "..", holds a "/", is hidden or
-// "lost+found", or is a name an album or collection keeps for its own
-// folders ("txt", "original", "thumb", "html", a level folder).
+// "." or "..", holds a "/", is hidden or "lost+found", or is a name an
+// album or collection keeps for its own folders ("txt", "original",
+// "thumb", "html", a level folder).
 const char* not_an_entry_name(const std::string& name);
 
 // Why name cannot be given to a new album or collection, or nullptr: as
