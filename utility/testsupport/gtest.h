@@ -43,3 +43,14 @@
       GTEST_SKIP() << "needs root, or a namespace of its own:\n" << own_mounts_output_;            \
     }                                                                                              \
   } while (0)
+
+// Ends the test when the exfat_disk could not be mounted: skipped, with
+// why, only where there is no FUSE at all; failed otherwise.
+// Only for test bodies and functions returning void.
+#define REQUIRE_EXFAT(disk)                                                   \
+  do {                                                                        \
+    if (!(disk).ok()) {                                                       \
+      if ((disk).fuse()) FAIL() << (disk).why();                              \
+      GTEST_SKIP() << (disk).why();                                           \
+    }                                                                         \
+  } while (0)

@@ -115,6 +115,33 @@ class small_tmpfs {
   bool m_mounted = false;
 };
 
+// Whether FUSE is there to mount a file system through (/dev/fuse).
+bool fuse_available();
+
+// An exFAT disk of bytes bytes mounted on dir (made when missing) for the
+// object's lifetime, through FUSE: names that differ only in case are one
+// name there, and some names none. Its image lies beside dir (dir.img).
+// ok() is false, with why(), where it cannot be mounted; fuse() tells
+// whether FUSE was there to try.
+class exfat_disk {
+ public:
+  exfat_disk(const std::string& dir, std::size_t bytes);
+  ~exfat_disk();
+  exfat_disk(const exfat_disk&) = delete;
+  exfat_disk& operator=(const exfat_disk&) = delete;
+  bool ok() const { return m_mounted; }
+  bool fuse() const { return m_fuse; }
+  const std::string& why() const { return m_why; }
+
+ private:
+  std::string m_dir;
+  std::string m_image;
+  std::string m_loop;
+  std::string m_why;
+  bool m_fuse = false;
+  bool m_mounted = false;
+};
+
 // Runs the test named test ("Suite.Name") of this program again as root of
 // a user and mount namespace of its own (unshare), its output to output:
 // its exit status, or -1 when the test could not be started there.
