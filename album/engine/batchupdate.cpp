@@ -10,6 +10,7 @@
 #include "album/engine/book.h"
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
+#include "album/engine/diskentry.h"
 #include "album/engine/entryname.h"
 #include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
@@ -40,22 +41,33 @@ class batch_plan_t {
     if (is_passed_over(location.album)) return;
     std::string dir;
     location.make(dir);
-    if (location.album[0] == generated_dir_mark) {
-      // Below a folder of the user's own a "_" folder is the user's too.
-      if (in_collection)
-        m_pages.push_back({location, location.album == best_dir ? work_t::best : work_t::book});
-    } else if (is_album_dir(dir)) {
-      m_albums.push_back({location, work_t::album});
-    } else {
-      // A folder the programs did not make as a collection (a web site
-      // beside the albums) keeps its own pages; albums below it are
-      // updated all the same.
-      const bool collection = is_collection_dir(dir);
-      std::list<std::string> names;
-      if (!libutils::getdirs(names, dir)) m_unlisted.push_back({dir, errno});
-      for (const std::string& name : names) add(path_t("", dir, name), collection);
-      if (collection) m_pages.push_back({location, work_t::collection});
+    const disk_entry_t entry = judge_listed_entry(location.middle, location.album);
+    switch (entry.kind) {
+      case DISK_MOUNT:
+        // What another disk holds is never written to, and the user is told.
+        m_refused.push_back({dir, not_an_entry(location.middle, location.album)});
+        return;
+      case DISK_BOOK:
+        // Below a folder of the user's own a "_" folder is the user's too.
+        if (in_collection)
+          m_pages.push_back({location, location.album == best_dir ? work_t::best : work_t::book});
+        return;
+      case DISK_ALBUM: m_albums.push_back({location, work_t::album}); return;
+      case DISK_COLLECTION:
+      case DISK_USERS_OWN: break;
+      default: return;  // gone, a folder of its own, a link: not listed as a folder
     }
+    // A "_" folder the programs did not make (the user's "_site") is
+    // passed over as a book would be.
+    if (location.album[0] == generated_dir_mark) return;
+    // A folder the programs did not make as a collection (a web site
+    // beside the albums) keeps its own pages; albums below it are
+    // updated all the same.
+    const bool collection = entry.kind == DISK_COLLECTION;
+    std::list<std::string> names;
+    if (!libutils::getdirs(names, dir)) m_refused.push_back({dir, nullptr, errno});
+    for (const std::string& name : names) add(path_t("", dir, name), collection);
+    if (collection) m_pages.push_back({location, work_t::collection});
   }
   // The page of the collection that holds the entries, last: it lists
   // their counts and links as the run left them.
@@ -65,18 +77,27 @@ class batch_plan_t {
   }
   const std::vector<job_t>& albums() const { return m_albums; }
   const std::vector<job_t>& pages() const { return m_pages; }
-  // The folders that could not be listed, with why: what they hold was
-  // not updated.
-  bool tell_unlisted(std::ostream& log) const {
-    for (const auto& folder : m_unlisted)
-      libutils::fail_to(log, folder.first, ": getdirs() fail, ", std::strerror(folder.second));
-    return m_unlisted.empty();
+  // The folders that could not be listed or were not entered, with why:
+  // what they hold was not updated.
+  bool tell_refused(std::ostream& log) const {
+    for (const refused_t& folder : m_refused) {
+      if (folder.why)
+        libutils::fail_to(log, folder.dir, ": ", folder.why);
+      else
+        libutils::fail_to(log, folder.dir, ": getdirs() fail, ", std::strerror(folder.err));
+    }
+    return m_refused.empty();
   }
 
  private:
+  struct refused_t {
+    std::string dir;
+    const char* why;  // nullptr: not listed, for err
+    int err = 0;
+  };
   std::vector<job_t> m_albums;
   std::vector<job_t> m_pages;
-  std::vector<std::pair<std::string, int>> m_unlisted;
+  std::vector<refused_t> m_refused;
 };
 
 bool step_failed(std::ostream& log, const std::string& dir, const char* step) {
@@ -156,7 +177,7 @@ bool batchupdate(const std::string& collection, const std::vector<std::string>& 
     // (a new album root).
     plan.add(path_t("", collection, name), true);
   }
-  if (!plan.tell_unlisted(log)) all_done = false;
+  if (!plan.tell_refused(log)) all_done = false;
   plan.add_holder(collection);
   for (const std::vector<job_t>* jobs : {&plan.albums(), &plan.pages()}) {
     for (const job_t& job : *jobs) {

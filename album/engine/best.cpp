@@ -334,6 +334,9 @@ bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
   const std::string collection = collectiondir(path);
   if (const char* why = not_a_collection(collection))
     return libutils::fail_to(log, collection, ": ", why);
+  // Never written through a link or onto another disk.
+  if (const char* why = not_an_entry_place(collection, best_dir))
+    return libutils::fail_to(log, below(collection, best_dir), ": ", why);
   const path_t best("", collection, best_dir);
   remove_dead_temps_below(best);
   std::string title;

@@ -26,8 +26,9 @@ namespace tavolin {
 // progress1 gets (a + 1) / A after album a of A on the index page,
 // progress2 the same on the list page. The albums are best_albums() of
 // the collection (scan.h). Errors go to log (standard error without one);
-// an album or a folder of one is refused (not_a_collection). True when the
-// list file, both pages and count.txt were written.
+// an album or a folder of one is refused (not_a_collection), and a "_Best"
+// that is a link or a mount (not_an_entry_place). True when the list file,
+// both pages and count.txt were written.
 bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,
                   sigc::signal<void, double>& progress2, std::ostream& log);
 bool makebesthtml(const path_t& path, sigc::signal<void, double>& progress1,

@@ -150,6 +150,9 @@ bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, 
     return libutils::fail_to(log, collection, ": makebestbookhtml() unknown book kind ",
                              static_cast<long>(kind), ".");
   }
+  // Never written through a link or onto another disk.
+  if (const char* why = not_an_entry_place(collection, bookdir))
+    return libutils::fail_to(log, below(collection, bookdir), ": ", why);
   const path_t book("", collection, bookdir);
   remove_dead_temps_below(book);
   book_pages_t pages(book, kind, log);

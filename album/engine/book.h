@@ -18,7 +18,8 @@ namespace tavolin {
 // progress1 gets k / M after the k-th of the M albums on the index page,
 // progress2 the same on the list page. Errors go to log (standard error
 // without one); an album or a folder of one is refused
-// (not_a_collection). True when the list file, both pages and count.txt
+// (not_a_collection), and a book directory that is a link or a mount
+// (not_an_entry_place). True when the list file, both pages and count.txt
 // were written.
 bool makebestbookhtml(const path_t& path, e_bestname_t kind, sigc::signal<void, double>& progress1,
                       sigc::signal<void, double>& progress2, std::ostream& log);

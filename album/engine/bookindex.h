@@ -16,8 +16,9 @@ namespace tavolin {
 bool read_count_line(const path_t& dir, std::string& line);
 
 // Rewrites path.make()'s "index.html". False, with a line on log, when the directory
-// is no collection (not_a_collection: an album, a folder of one), cannot be
-// listed or the page cannot be written.
+// is no collection (not_a_collection: an album, a folder of one, a folder
+// of the user's own, whose index.html stays), cannot be listed or the page
+// cannot be written.
 bool makehtmlbook(const path_t& path, std::ostream& log);
 
 }  // namespace tavolin

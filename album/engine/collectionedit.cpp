@@ -8,8 +8,10 @@
 #include <filesystem>
 
 #include "album/engine/comment.h"
+#include "album/engine/diskentry.h"
 #include "album/engine/entryname.h"
 #include "album/engine/layout.h"
+#include "album/engine/scan.h"
 #include "album/engine/util.h"
 #include "utility/catalog/tavolin_messages.h"
 #include "utility/futil.h"
@@ -17,6 +19,13 @@
 namespace tavolin {
 
 namespace {
+
+// The folder that holds the entry at location.
+std::string collection_of(const path_t& location) {
+  std::string collection;
+  path_t(location.root, location.middle, "").make(collection);
+  return collection;
+}
 
 bool refuse(std::ostream& log, const std::string& what, const char* why) {
   return libutils::fail_to(log, what, ": ", why);
@@ -42,16 +51,20 @@ bool make_dir(const std::string& dir, std::ostream& log) {
 }  // namespace
 
 e_newalbum_t check_newalbum(const std::vector<files_t>& files, const std::string& from,
-                            const path_t& to, const std::string& title, bool into_existing) {
+                            const path_t& to, const std::string& title, e_into_t into) {
   if (files.empty()) return NEWALBUM_NO_FILES;
   if (from.empty()) return NEWALBUM_NO_SOURCE;
   if (to.album.empty()) return NEWALBUM_NO_NAME;
-  if (not_a_new_entry_name(to.album)) return NEWALBUM_BAD_NAME;
+  if (into != INTO_MADE && not_a_new_album(to)) return NEWALBUM_BAD_NAME;
   std::string dir;
   to.make(dir);
-  if (!into_existing && is_exist(dir)) return NEWALBUM_EXISTS;
+  if (into == INTO_NEW && is_exist(dir)) return NEWALBUM_EXISTS;
   if (title.empty()) return NEWALBUM_NO_TITLE;
   return NEWALBUM_OK;
+}
+
+const char* not_a_new_album(const path_t& to) {
+  return not_a_new_album(collection_of(to), to.album);
 }
 
 plimlib::e_message_t newalbum_message(e_newalbum_t check) {
@@ -68,13 +81,17 @@ plimlib::e_message_t newalbum_message(e_newalbum_t check) {
 }
 
 bool set_private(const path_t& dir, bool on, std::ostream& log) {
-  std::string marker;
+  std::string full, marker;
+  dir.make(full);
   dir.make(marker, txt_dir, secret_file);
   struct stat st;
   if (on) {
     // A marker there stays as it is (a FIFO under its name marks the
-    // directory as the file would); a new one is made empty, whole.
-    if (lstat(marker.c_str(), &st) == 0) return true;
+    // directory as the file would); a new one is made empty, whole. A
+    // link to nothing marks nothing, and is not written through.
+    if (is_private(full)) return true;
+    if (lstat(marker.c_str(), &st) == 0)
+      return refuse(log, marker, "write fail, a symbolic link to nothing");
     if (!libutils::replace_bytes(marker, "", 0, libutils::flush_t::to_disk))
       return refuse_errno(log, marker, "write fail", errno);
     return true;
@@ -86,19 +103,19 @@ bool set_private(const path_t& dir, bool on, std::ostream& log) {
 }
 
 bool get_private(const path_t& dir) {
-  std::string marker;
-  dir.make(marker, txt_dir, secret_file);
-  struct stat st;
-  return stat(marker.c_str(), &st) == 0;
+  std::string full;
+  dir.make(full);
+  return is_private(full);
 }
 
 bool make_album_dir(const path_t& dir, const std::string& title, const std::string& head,
                     const std::string& last, bool is_private, std::ostream& log) {
   std::string full;
   dir.make(full);
-  std::string collection;
-  path_t(dir.root, dir.middle, "").make(collection);
-  if (const char* why = not_a_collection(collection)) return refuse(log, full, why);
+  // No album name: the collection's own texts.
+  const char* why = dir.album.empty() ? not_a_collection(full)
+                                      : not_an_entry_place(collection_of(dir), dir.album);
+  if (why) return refuse(log, full, why);
   // A folder that cannot be made is named with its cause, not as the
   // comment file that then could not be opened in it.
   if (!make_dir(full, log) || !make_dir(below(full, txt_dir), log)) return false;
@@ -109,25 +126,24 @@ const char* not_a_new_name(const std::string& collection, const std::string& nam
                            const std::string& new_name) {
   if (new_name.empty() || new_name[0] == '/')
     return "refused, not an entry name: not in the collection.";
+  // An album under a "_" name would be read as a generated book.
+  const bool album = judge_entry(collection, name).kind == DISK_ALBUM;
   // Each folder part names a collection of this one, each inside the one
   // before: an entry moves only into a collection, never into an album,
-  // a book or a folder of the user's own.
+  // a book, a folder of the user's own, through a link or onto another
+  // disk.
   std::string dir = collection;
   std::string::size_type start = 0;
   for (;;) {
     const std::string::size_type slash = new_name.find('/', start);
     const std::string part =
         new_name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (slash == std::string::npos) {
-      // A generated book keeps a book's name, anything else never takes one.
-      const bool book = !name.empty() && name[0] == generated_dir_mark;
-      const bool to_book = !part.empty() && part[0] == generated_dir_mark;
-      if (book && to_book) return not_an_entry_name(part);
-      return not_a_new_entry_name(part);
-    }
-    if (const char* why = not_a_new_entry_name(part)) return why;
+    if (slash == std::string::npos)
+      return album ? not_a_new_album_name(part) : not_a_new_entry_name(part);
+    if (const char* why = not_an_entry(dir, part)) return why;
+    if (judge_entry(dir, part).kind != DISK_COLLECTION)
+      return "refused, not moved: a folder part is no collection.";
     dir = below(dir, part);
-    if (!is_collection_dir(dir)) return "refused, not moved: a folder part is no collection.";
     start = slash + 1;
   }
 }
@@ -138,12 +154,24 @@ bool rename_entry(const std::string& collection, const std::string& name,
   const std::string to = collection + "/" + new_name;
   if (const char* why = not_a_collection(collection)) return refuse(log, collection, why);
   if (not_an_entry_name(name)) return refuse(log, from, "not an entry of the collection.");
+  const disk_entry_t entry = judge_entry(collection, name);
+  switch (entry.kind) {
+    case DISK_MISSING: return refuse_errno(log, from, "rename fail", entry.err);
+    case DISK_LINK:
+    case DISK_NOT_FOLDER: return refuse(log, from, "not a directory.");
+    case DISK_OWN_FOLDER: return refuse(log, from, "not an entry of the collection.");
+    default: break;
+  }
+  if (const char* why = not_an_entry(collection, name)) return refuse(log, from, why);
   if (const char* why = not_a_new_name(collection, name, new_name))
     return refuse(log, from, ("new name \"" + new_name + "\" " + why).c_str());
+  // Where the disk folds case, "Trip" is "trip" itself: only its case
+  // changes.
+  const bool recased = new_name.find('/') == std::string::npos &&
+                       judge_entry(collection, new_name).listed == entry.listed;
   struct stat st;
-  if (lstat(from.c_str(), &st) != 0) return refuse_errno(log, from, "rename fail", errno);
-  if (!S_ISDIR(st.st_mode)) return refuse(log, from, "not a directory.");
-  if (lstat(to.c_str(), &st) == 0) return refuse(log, to, "exists already, not renamed.");
+  if (!recased && lstat(to.c_str(), &st) == 0)
+    return refuse(log, to, "exists already, not renamed.");
   if (std::rename(from.c_str(), to.c_str()) != 0)
     return refuse_errno(log, from + " -> " + to, "rename fail", errno);
   return true;
@@ -153,10 +181,18 @@ bool remove_entry(const std::string& collection, const std::string& name, std::o
   const std::string path = collection + "/" + name;
   if (const char* why = not_a_collection(collection)) return refuse(log, collection, why);
   if (not_an_entry_name(name)) return refuse(log, path, "not an entry of the collection.");
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return refuse_errno(log, path, "remove fail", errno);
-  if (S_ISLNK(st.st_mode)) return refuse(log, path, "symbolic link, not removed.");
-  if (!S_ISDIR(st.st_mode)) return refuse(log, path, "not a directory, not removed.");
+  const disk_entry_t entry = judge_entry(collection, name);
+  switch (entry.kind) {
+    case DISK_MISSING: return refuse_errno(log, path, "remove fail", entry.err);
+    case DISK_LINK: return refuse(log, path, "symbolic link, not removed.");
+    case DISK_NOT_FOLDER: return refuse(log, path, "not a directory, not removed.");
+    case DISK_OWN_FOLDER: return refuse(log, path, "not an entry of the collection.");
+    default: break;
+  }
+  // Nothing of another disk mounted inside goes with it.
+  std::string mount;
+  if (const char* why = not_removable(collection, name, mount))
+    return refuse(log, mount.empty() ? path : mount, why);
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
   if (ec) return refuse(log, path, ("remove fail, " + ec.message()).c_str());

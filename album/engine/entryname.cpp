@@ -1,12 +1,11 @@
 #include "album/engine/entryname.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 
+#include "album/engine/diskentry.h"
 #include "album/engine/layout.h"
+#include "utility/futil.h"
 
 namespace tavolin {
 
@@ -16,30 +15,12 @@ namespace {
 // what it found; an album root on its own disk has one.
 constexpr const char* lost_found_dir = "lost+found";
 
-bool is_dir(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// "size0", "movie12": prefix followed by digits only.
-bool is_level_name(const std::string& name, const std::string& prefix) {
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (std::string::size_type i = prefix.size(); i < name.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-  return true;
-}
-
-bool is_layout_name(const std::string& name) {
-  return name == txt_dir || name == original_dir || name == thumb_dir || name == html_dir ||
-         is_level_name(name, size_dir_prefix) || is_level_name(name, movie_dir_prefix);
-}
-
-bool is_link(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 constexpr const char* link_refused = "refused, a symbolic link: not followed.";
+constexpr const char* mount_refused = "refused, a mount of another disk: not crossed.";
+constexpr const char* not_folder_refused = "refused, not an entry: not a folder.";
+constexpr const char* own_folder_refused =
+    "refused, not an entry name: a folder of the album's own.";
+constexpr const char* album_not_collection = "refused, not a collection: an album.";
 
 // dir split into the folder that holds it and its own name: "." for a
 // bare name, trailing slashes dropped.
@@ -55,10 +36,58 @@ void split_last(std::string dir, std::string& parent, std::string& name) {
   name = dir.substr(slash + 1);
 }
 
+// The folder dir leads to, links and "." and ".." followed; "" where it
+// is not there.
+std::string real_dir(const std::string& dir) { return libutils::realpath(dir.empty() ? "." : dir); }
+
+// Whether dir or a folder above it is an album or a collection the
+// programs made: dir lies inside the albums.
+bool inside_the_albums(std::string dir) {
+  for (;;) {
+    if (is_album_dir(dir) || is_collection_dir(dir)) return true;
+    if (dir == "/" || dir.empty()) return false;
+    std::string parent, name;
+    split_last(dir, parent, name);
+    dir = parent;
+  }
+}
+
 bool holds_control(const std::string& name) {
   for (const char c : name)
     if (std::iscntrl(static_cast<unsigned char>(c))) return true;
   return false;
+}
+
+// Why an entry found on the disk cannot be reached as one, or nullptr.
+const char* not_reachable(const disk_entry_t& entry) {
+  switch (entry.kind) {
+    case DISK_MISSING: return std::strerror(entry.err);
+    case DISK_LINK: return link_refused;
+    case DISK_NOT_FOLDER: return not_folder_refused;
+    case DISK_MOUNT: return mount_refused;
+    case DISK_OWN_FOLDER: return own_folder_refused;
+    default: break;
+  }
+  // "LOST+FOUND" where the disk folds case.
+  return not_an_entry_name(entry.listed);
+}
+
+// not_an_entry_place(), with what the disk holds under name in entry.
+const char* not_a_place(const std::string& dir, const std::string& name, disk_entry_t& entry) {
+  if (const char* why = not_a_collection(dir)) return why;
+  if (const char* why = not_an_entry_name(name)) return why;
+  entry = judge_entry(dir, name);
+  return entry.kind == DISK_MISSING ? nullptr : not_reachable(entry);
+}
+
+// What an entry that is no album is, as a refusal.
+const char* not_an_album_text(e_disk_kind_t kind) {
+  switch (kind) {
+    case DISK_COLLECTION: return "refused, not an album: a collection.";
+    case DISK_BOOK: return "refused, not an album: a book.";
+    case DISK_USERS_OWN: return "refused, not an album: a folder of the user's own.";
+    default: return "refused, not an album: no \"original\" folder.";
+  }
 }
 
 }  // namespace
@@ -73,68 +102,96 @@ const char* not_an_entry_name(const std::string& name) {
   if (name.find('/') != std::string::npos) return "refused, not an entry name: it holds a \"/\".";
   if (name[0] == '.' || name == lost_found_dir)
     return "refused, not an entry name: a hidden or system folder.";
-  if (is_layout_name(name)) return "refused, not an entry name: a folder of the album's own.";
+  if (is_own_folder_name(name)) return own_folder_refused;
   return nullptr;
 }
 
 const char* not_a_new_entry_name(const std::string& name) {
   if (const char* why = not_an_entry_name(name)) return why;
   if (holds_control(name)) return "refused, not an entry name: it holds a control character.";
+  // An album root is carried to cards, whose disks fold case.
+  if (folds_to_own_folder_name(name)) return own_folder_refused;
+  return nullptr;
+}
+
+const char* not_a_new_album_name(const std::string& name) {
+  if (const char* why = not_a_new_entry_name(name)) return why;
   if (name[0] == generated_dir_mark)
     return "refused, not an entry name: names beginning with \"_\" are the books'.";
   return nullptr;
 }
 
-bool is_collection_dir(const std::string& dir) {
-  return is_dir(below(dir, txt_dir)) && !is_album_dir(dir);
-}
-
-bool is_album_dir(const std::string& dir) { return is_dir(below(dir, original_dir)); }
-
 const char* not_a_collection(const std::string& dir) {
-  if (is_album_dir(dir)) return "refused, not a collection: an album.";
+  const std::string real = real_dir(dir);
+  if (real.empty()) return nullptr;  // its listing names the cause
+  if (is_album_dir(real)) return album_not_collection;
+  if (real == "/") return nullptr;
   std::string parent, name;
-  split_last(dir, parent, name);
-  if (is_layout_name(name) && is_album_dir(parent))
-    return "refused, not a collection: a folder of an album.";
+  split_last(real, parent, name);
+  if (judge_entry(parent, name).kind == DISK_OWN_FOLDER) {
+    if (is_album_dir(parent)) return "refused, not a collection: a folder of an album.";
+    if (is_collection_dir(parent)) return "refused, not a collection: a folder of a collection.";
+  }
+  if (!is_collection_dir(real) && inside_the_albums(parent))
+    return "refused, not a collection: a folder of the user's own.";
   return nullptr;
 }
 
 const char* not_an_update_root(const std::string& dir) {
   if (const char* why = not_a_collection(dir)) return why;
   std::string parent, name;
-  split_last(dir, parent, name);
-  if (name[0] == generated_dir_mark && is_collection_dir(parent))
+  split_last(real_dir(dir), parent, name);
+  // A "_" folder of a collection, or one by a generated book's name in an
+  // album root that has no texts yet.
+  if (!name.empty() && name[0] == generated_dir_mark &&
+      (is_book_name(name) || is_collection_dir(parent)))
     return "refused, not a collection: a book, updated as an entry of its collection.";
   return nullptr;
 }
 
 const char* not_an_entry(const std::string& dir, const std::string& name) {
   if (const char* why = not_an_entry_name(name)) return why;
-  struct stat st;
-  if (lstat(below(dir, name).c_str(), &st) != 0) return std::strerror(errno);
-  if (S_ISLNK(st.st_mode)) return link_refused;
-  if (!S_ISDIR(st.st_mode)) return "refused, not an entry: not a folder.";
-  return nullptr;
+  return not_reachable(judge_entry(dir, name));
 }
 
-const char* not_an_album_place(const std::string& dir, const std::string& name) {
-  if (const char* why = not_a_collection(dir)) return why;
-  if (const char* why = not_an_entry_name(name)) return why;
-  if (is_link(below(dir, name))) return link_refused;
-  return nullptr;
+const char* not_removable(const std::string& dir, const std::string& name, std::string& mount) {
+  if (const char* why = not_an_entry(dir, name)) return why;
+  mount = mount_below(below(dir, name));
+  return mount.empty() ? nullptr : mount_refused;
+}
+
+const char* not_an_entry_place(const std::string& dir, const std::string& name) {
+  disk_entry_t entry;
+  return not_a_place(dir, name, entry);
 }
 
 const char* not_an_album(const std::string& dir, const std::string& name) {
-  if (const char* why = not_an_album_place(dir, name)) return why;
-  if (!is_album_dir(below(dir, name))) return "refused, not an album: no \"original\" folder.";
-  return nullptr;
+  disk_entry_t entry;
+  if (const char* why = not_a_place(dir, name, entry)) return why;
+  return entry.kind == DISK_ALBUM ? nullptr : not_an_album_text(entry.kind);
 }
 
 const char* not_an_album_dir(const std::string& dir) {
   std::string parent, name;
   split_last(dir, parent, name);
   return not_an_album(parent, name);
+}
+
+const char* not_a_new_album(const std::string& dir, const std::string& name) {
+  if (const char* why = not_a_new_album_name(name)) return why;
+  disk_entry_t entry;
+  if (const char* why = not_a_place(dir, name, entry)) return why;
+  if (entry.kind == DISK_MISSING || entry.kind == DISK_ALBUM) return nullptr;
+  return not_an_album_text(entry.kind);
+}
+
+const char* not_a_new_collection(const std::string& dir, const std::string& name) {
+  if (const char* why = not_a_new_entry_name(name)) return why;
+  disk_entry_t entry;
+  if (const char* why = not_a_place(dir, name, entry)) return why;
+  if (entry.kind == DISK_ALBUM) return album_not_collection;
+  if (entry.kind == DISK_USERS_OWN) return "refused, not a collection: a folder of the user's own.";
+  return nullptr;
 }
 
 }  // namespace tavolin

@@ -2,7 +2,9 @@
 // Which names the entries of a collection may have, and which directories
 // are collections, decided in one place for the windows, the updates and
 // albumtool: an entry is one plain name inside its collection, so nothing
-// reached through it lies outside the album root or inside an album.
+// reached through it lies outside the album root or inside an album. A
+// name that is there is judged by what the disk holds under it
+// (diskentry.h), before anything is written.
 
 #include <string>
 
@@ -21,22 +23,23 @@ const char* not_an_entry_name(const std::string& name);
 
 // Why name cannot be given to a new album or collection, or nullptr: as
 // not_an_entry_name(), a control character (a line end would split the
-// pages' and the logs' lines) and a name beginning with "_", which the
-// generated books have.
+// pages' and the logs' lines), and a name a disk that folds case takes for
+// one of those own folders ("Original", "TXT"). A book's name ("_PrintBook")
+// is one.
 const char* not_a_new_entry_name(const std::string& name);
 
-// Whether dir is a collection the programs made: a directory with a "txt"
-// folder and no "original" (an album has one). A folder of the user's
-// own (a web site beside the albums) is none.
-bool is_collection_dir(const std::string& dir);
-
-// Whether dir is an album: a directory with an "original" folder.
-bool is_album_dir(const std::string& dir);
+// As not_a_new_entry_name(), and a name beginning with "_", which is read
+// as a generated book's: the name of a new album.
+const char* not_a_new_album_name(const std::string& name);
 
 // Why dir cannot be taken as a collection, the folder whose entries are
-// albums, books and collections, or nullptr: it is an album, or one of an
-// album's own folders ("original", "txt", a level ...), where a page or an
-// entry would land inside the album.
+// albums, books and collections, or nullptr. dir is taken as what it
+// leads to (links and "." followed): an album, one of an album's or a
+// collection's own folders ("original", "txt", a level ...), where a page
+// or an entry would land inside it, or a folder of the user's own inside
+// the albums (no texts of a collection: its own index.html stays). A
+// folder outside any collection is an album root, taken even before it
+// has its texts.
 const char* not_a_collection(const std::string& dir);
 
 // Why dir cannot be updated with everything below it, or nullptr: as
@@ -46,21 +49,38 @@ const char* not_a_collection(const std::string& dir);
 const char* not_an_update_root(const std::string& dir);
 
 // Why the entry name of the collection dir cannot be visited, or nullptr:
-// no entry name, or nothing dir holds as a folder of its own (missing, a
-// file, a symbolic link that may lead out of the collection). For a
+// no entry name, or on the disk nothing dir holds as a folder of its own
+// (missing, a file, a symbolic link that may lead out of the collection,
+// a mount of another disk, what the disk lists as "txt" ...). For a
 // missing one the system's text.
 const char* not_an_entry(const std::string& dir, const std::string& name);
 
-// Why the entry name of the collection dir cannot be made or kept as an
-// album, or nullptr: dir is no collection, name no entry name, or a
-// symbolic link.
-const char* not_an_album_place(const std::string& dir, const std::string& name);
+// As not_an_entry(), and another disk mounted in the entry, which is no
+// entry to remove with all it holds: the mount's folder then in mount.
+const char* not_removable(const std::string& dir, const std::string& name, std::string& mount);
 
-// As not_an_album_place(), and the entry has no "original" folder: a
-// collection or a folder of the user's own is no album.
+// Why the entry name of the collection dir cannot be made, or written
+// into where it is there, or nullptr: dir is no collection, name no entry
+// name, or on the disk a link, a mount, a file or a folder of the
+// collection's own.
+const char* not_an_entry_place(const std::string& dir, const std::string& name);
+
+// As not_an_entry_place(), and the entry is no album (no "original"): a
+// collection, a book, a folder of the user's own, or none at all.
 const char* not_an_album(const std::string& dir, const std::string& name);
 
 // not_an_album() of the album directory dir named whole ("ROOT/trip").
 const char* not_an_album_dir(const std::string& dir);
+
+// Why name cannot be made a new album in the collection dir, or nullptr:
+// not a new album's name (not_a_new_album_name), not an entry's place, or
+// there already as anything but an album, into which the user may add.
+const char* not_a_new_album(const std::string& dir, const std::string& name);
+
+// Why name cannot be made a new collection in the collection dir, or have
+// its texts rewritten as one, or nullptr: not a new entry's name, not an
+// entry's place, or there already as an album or a folder of the user's
+// own.
+const char* not_a_new_collection(const std::string& dir, const std::string& name);
 
 }  // namespace tavolin

@@ -30,7 +30,7 @@ bool has_album_dir(const path_t& path, bool existing, std::ostream& log) {
   std::string collection;
   path_t(path.root, path.middle, "").make(collection);
   const char* why =
-      existing ? not_an_album(collection, path.album) : not_an_album_place(collection, path.album);
+      existing ? not_an_album(collection, path.album) : not_an_entry_place(collection, path.album);
   return !why || libutils::fail_to(log, below(collection, path.album), ": ", why);
 }
 

@@ -26,7 +26,7 @@ namespace tavolin {
 // pages are written (listing the files in "original" without levels by
 // their camera file), and the result is false. After the steps' lines,
 // log gets one line per such file: its name and why, in words the user
-// can act on. A path that is no album's place (not_an_album_place,
+// can act on. A path that is no entry's place (not_an_entry_place,
 // entryname.h: a name with a "/", "..", an album's folder, a link, a
 // collection that is an album) is refused and named, nothing touched.
 bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& files,

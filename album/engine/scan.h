@@ -33,7 +33,9 @@ void sort_albums(std::list<albumdir_t>& albums);
 // the reference's middle and album parts.
 void load_albums(std::list<album_t>& out, const path_t& base, const std::list<albumdir_t>& albums);
 
-// Whether dir holds "txt/secret.txt".
+// Whether dir is private: its marker "txt/secret.txt" is there, as what
+// it leads to (a symbolic link to nothing marks nothing). The one reading
+// of the marker, which set_private (collectionedit.h) writes to.
 bool is_private(const std::string& dir);
 
 // Whether the gathering leaves out the entry name with everything below

@@ -246,6 +246,9 @@ bool EditBookDialog::save_pages(int response, const std::set<std::string>& targe
         !makebesthtml(location, m_progwin.signal5, m_progwin.signal6, page_log))
       libutils::fail_to(page_log, dir, ": makebesthtml() fail.");
   };
+  // A target's page that fails ends the pages; the collection's own
+  // marker is set all the same.
+  bool targets_paged = true;
   for (const std::string& target : targets) {
     const path_t location("", m_fulldir + "/" + target, "");
     std::string dir;
@@ -253,20 +256,21 @@ bool EditBookDialog::save_pages(int response, const std::set<std::string>& targe
     best_pages(location);
     if (!makehtmlbook(location, page_log)) {
       libutils::fail_to(page_log, dir, ": makehtmlbook() fail.");
-      m_progwin.hide();
-      show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
-      return false;
+      targets_paged = false;
+      break;
     }
   }
-  m_progwin.setProgress5(0);
-  m_progwin.setProgress6(0);
-  best_pages(path_t("", m_fulldir, ""));
+  if (targets_paged) {
+    m_progwin.setProgress5(0);
+    m_progwin.setProgress6(0);
+    best_pages(path_t("", m_fulldir, ""));
+  }
   m_progwin.hide();
   // The collection's own marker, told in the pages' box.
   marked = m_private.save(m_albumdir, page_log);
   if (!page_log.str().empty()) show_error_log(*this, MSG_ERROR_NOT_SAVED, page_log.str());
 
-  if (!rebuild_page()) return false;
+  if (!targets_paged || !rebuild_page()) return false;
   if (response == EDITBOOK_UPDATE) batchupdate();
   return true;
 }

@@ -102,8 +102,8 @@ class EditBookDialog : public Gtk::Dialog {
   // log. targets gets the collections that rows were moved into.
   bool save_rows(std::set<std::string>& targets, std::ostream& log);
   // The pages of targets and of the collection, and the collection's own
-  // marker (marked false when it could not be set); whether the rows were
-  // built anew from disk.
+  // marker, also where a target's page failed (marked false when it could
+  // not be set); whether the rows were built anew from disk.
   bool save_pages(int response, const std::set<std::string>& targets, bool& marked);
   // After a save held back: the first text or tick in the window not
   // saved (the private check, the title, a row's tick or typed name, the

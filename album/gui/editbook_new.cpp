@@ -11,7 +11,6 @@
 
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
-#include "album/engine/entryname.h"
 #include "album/engine/global.h"
 #include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
@@ -73,19 +72,22 @@ void EditBookDialog::new_album() {
     // The album's own text files are never imported over the comments
     // written below.
     files = importable_files(dialog.selected_files());
-    e_newalbum_t check = check_newalbum(files, from, to, title, to_dir == made_dir);
+    e_newalbum_t check =
+        check_newalbum(files, from, to, title, to_dir == made_dir ? INTO_MADE : INTO_NEW);
     if (check == NEWALBUM_EXISTS) {
       Gtk::MessageDialog question(dialog, msg_utf8(MSG_ASK_ALBUM_EXISTS), false,
                                   Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, false);
       question.set_title(msg_utf8(MSG_ERROR_TITLE));
       if (question.run() != Gtk::RESPONSE_YES) continue;
-      check = check_newalbum(files, from, to, title, true);
+      check = check_newalbum(files, from, to, title, INTO_ALBUM);
     }
     if (check != NEWALBUM_OK) {
-      // A refused name is told with why.
-      const char* why = check == NEWALBUM_BAD_NAME ? not_a_new_entry_name(to.album) : nullptr;
+      // A refused name is told with what it is.
+      const char* why = check == NEWALBUM_BAD_NAME ? not_a_new_album(to) : nullptr;
       show_error_log(dialog, newalbum_message(check), why ? to.album + ": " + why : "");
-      // The user is to give a title where one was missing.
+      // The keyboard on what the user is to give: the name where it was
+      // missing or refused, the title where that was missing.
+      if (check == NEWALBUM_NO_NAME || check == NEWALBUM_BAD_NAME) dialog.m_to_entry.grab_focus();
       if (check == NEWALBUM_NO_TITLE) dialog.m_comments.title_entry.grab_focus();
       continue;
     }

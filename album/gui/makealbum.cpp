@@ -9,6 +9,7 @@
 
 #include "album/engine/collectionedit.h"
 #include "album/engine/comment.h"
+#include "album/engine/entryname.h"
 #include "album/engine/ffmpeg.h"
 #include "album/engine/global.h"
 #include "album/engine/shrink.h"
@@ -247,10 +248,16 @@ bool MakeAlbumDialog::scan() {
 bool MakeAlbumDialog::leave_to(GdkEventFocus*) {
   const path_t to = get_to();
   if (to.album.empty()) return false;
-  std::string title, head, last;
-  loadcommenttxt(to, title, head, last);
-  m_comments.offer(title, head, last);
-  m_private.check.set_active(get_private(to));
+  // Only an album's texts and flag are offered: a collection or a folder
+  // of the user's own of that name is none to add to, and what was typed
+  // stays for the name given instead.
+  const bool album = !not_an_album(to.middle, to.album);
+  if (album) {
+    std::string title, head, last;
+    loadcommenttxt(to, title, head, last);
+    m_comments.offer(title, head, last);
+  }
+  m_private.check.set_active(album && get_private(to));
   show_all_children(true);
   return true;
 }

@@ -81,7 +81,7 @@ MakeBookDialog::MakeBookDialog(Gtk::Window& parent, const path_t& album)
       },
       [this]() -> Gtk::Widget* {
         const path_t book = get_bookdir();
-        if (not_a_new_entry_name(book.album)) return &m_name_entry;
+        if (not_a_new_collection(book.middle, book.album)) return &m_name_entry;
         std::string dir;
         book.make(dir);
         if (m_title_entry.get_text().empty()) return &m_title_entry;
@@ -116,10 +116,10 @@ bool MakeBookDialog::button_update(GdkEventFocus*) {
 
 bool MakeBookDialog::save() {
   // Refused before anything is written: nothing is made outside the
-  // collection or over a folder it keeps for its own, and nothing of a
-  // collection without a title stays on disk.
+  // collection, over a folder it keeps for its own or over an album, and
+  // nothing of a collection without a title stays on disk.
   const path_t book = get_bookdir();
-  if (const char* why = not_a_new_entry_name(book.album)) {
+  if (const char* why = not_a_new_collection(book.middle, book.album)) {
     show_error_log(*this, MSG_ERROR_BAD_NAME, book.album + ": " + why);
     return false;
   }

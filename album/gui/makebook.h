@@ -31,9 +31,9 @@ class MakeBookDialog : public Gtk::Dialog {
 
  private:
   // APPLY and OK: false, with nothing written, for a name that is no new
-  // entry's (entryname.h; its box names it and why) and for an empty
-  // title; false when the directory or its comment files could not be
-  // made.
+  // collection's (not_a_new_collection: an album, a folder of the user's
+  // own ...; its box names it and why) and for an empty title; false when
+  // the directory or its comment files could not be made.
   bool save();
 
   const path_t& m_album;

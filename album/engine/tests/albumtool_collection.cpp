@@ -9,8 +9,8 @@
 #include "album/engine/batchupdate.h"
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
-#include "album/engine/entryname.h"
 #include "album/engine/exif.h"
+#include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/albumtool.h"
 #include "utility/failure.h"
@@ -56,10 +56,11 @@ int newalbum_cmd(int argc, char** argv) {
     files.emplace_back(arg, rotation);
   }
   files = importable_files(files);
-  const e_newalbum_t check = check_newalbum(files, from, to, argv[first + 3], into_existing);
+  const e_newalbum_t check =
+      check_newalbum(files, from, to, argv[first + 3], into_existing ? INTO_ALBUM : INTO_NEW);
+  // Named with what it is, as every refused name is.
   if (check == NEWALBUM_BAD_NAME) {
-    // Named with why, as every refused name is.
-    libutils::fail(argv[first + 2], ": ", not_a_new_entry_name(argv[first + 2]));
+    albumtool::refused(below(argv[first + 1], argv[first + 2]), not_a_new_album(to));
     return 1;
   }
   if (check != NEWALBUM_OK) {

@@ -55,15 +55,16 @@ std::vector<files_t> parse_files(int argc, char** argv, int first) {
 }
 
 // What the collection editor does around makealbumwithrotate: the album
-// directory and its "txt", the title and comments, then the album itself.
-// An empty album name goes straight to the engine, which refuses it; so
-// does a place for no album, before anything is made.
+// directory and its "txt", the title and comments, then the album itself,
+// or more of an album that is there. An empty album name goes straight to
+// the engine, which refuses it; a name no new album may have, or one that
+// is there as anything but an album, is refused before anything is made.
 int make_cmd(int argc, char** argv) {
   if (argc < 8) return usage_error(argv[0], "FROM ROOT ALBUM TITLE HEAD LAST NAME[@ROT]...");
   initexif(nullptr, nullptr);
   const path_t path("", argv[2], argv[3]);
   if (!path.album.empty()) {
-    if (albumtool::refused(below(argv[2], argv[3]), not_an_album_place(argv[2], argv[3])) ||
+    if (albumtool::refused(below(argv[2], argv[3]), not_a_new_album(argv[2], argv[3])) ||
         !make_album_dir(path, argv[4], argv[5], argv[6], false, std::cerr))
       return 1;
   }

@@ -1,6 +1,7 @@
 // The collection editor's work without a window: the new-album checks, the
 // album directory, renaming and removing entries.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "album/engine/collectionedit.h"
 #include "album/engine/entryname.h"
+#include "album/engine/scan.h"
 #include "album/engine/shrink.h"
 #include "album/engine/tests/enginetest.h"
 #include "utility/catalog/tavolin_messages.h"
@@ -25,24 +27,32 @@ using enginetest::write_file;
 
 TEST(NewAlbumChecks, EachCheckFailsInTurnWithItsMessage) {
   enginetest::scratch_dir dir;
-  make_dirs(dir / "coll/old");
+  make_dirs(dir / "coll/old/original");
+  make_dirs(dir / "coll/mysite");
   const std::vector<files_t> one{files_t("a.jpg", 0)};
   const path_t fresh("", dir / "coll", "new");
   const path_t old("", dir / "coll", "old");
+  const path_t mysite("", dir / "coll", "mysite");
 
   // A later check never hides an earlier one.
-  EXPECT_EQ(check_newalbum({}, "", path_t("", dir / "coll", ""), "", false), NEWALBUM_NO_FILES);
-  EXPECT_EQ(check_newalbum(one, "", path_t("", dir / "coll", ""), "", false), NEWALBUM_NO_SOURCE);
-  EXPECT_EQ(check_newalbum(one, "/src", path_t("", dir / "coll", ""), "", false), NEWALBUM_NO_NAME);
-  EXPECT_EQ(check_newalbum(one, "/src", path_t("", dir / "coll", "../x"), "T", true),
-            NEWALBUM_BAD_NAME);
-  EXPECT_EQ(check_newalbum(one, "/src", path_t("", dir / "coll", "txt"), "T", true),
-            NEWALBUM_BAD_NAME);
-  EXPECT_EQ(check_newalbum(one, "/src", old, "", false), NEWALBUM_EXISTS);
-  EXPECT_EQ(check_newalbum(one, "/src", old, "", true), NEWALBUM_NO_TITLE);
-  EXPECT_EQ(check_newalbum(one, "/src", fresh, "", false), NEWALBUM_NO_TITLE);
-  EXPECT_EQ(check_newalbum(one, "/src", fresh, "Trip", false), NEWALBUM_OK);
-  EXPECT_EQ(check_newalbum(one, "/src", old, "Trip", true), NEWALBUM_OK);
+  EXPECT_EQ(check_newalbum({}, "", path_t("", dir / "coll", ""), "", INTO_NEW), NEWALBUM_NO_FILES);
+  EXPECT_EQ(check_newalbum(one, "", path_t("", dir / "coll", ""), "", INTO_NEW),
+            NEWALBUM_NO_SOURCE);
+  EXPECT_EQ(check_newalbum(one, "/src", path_t("", dir / "coll", ""), "", INTO_NEW),
+            NEWALBUM_NO_NAME);
+  for (const char* bad : {"../x", "txt", "_GoodBook"})
+    EXPECT_EQ(check_newalbum(one, "/src", path_t("", dir / "coll", bad), "T", INTO_ALBUM),
+              NEWALBUM_BAD_NAME)
+        << bad;
+  // Only an album is gone on into, even when the user agreed.
+  EXPECT_EQ(check_newalbum(one, "/src", mysite, "T", INTO_ALBUM), NEWALBUM_BAD_NAME);
+  EXPECT_STREQ(not_a_new_album(mysite), "refused, not an album: a folder of the user's own.");
+  EXPECT_EQ(check_newalbum(one, "/src", mysite, "T", INTO_MADE), NEWALBUM_OK);
+  EXPECT_EQ(check_newalbum(one, "/src", old, "", INTO_NEW), NEWALBUM_EXISTS);
+  EXPECT_EQ(check_newalbum(one, "/src", old, "", INTO_ALBUM), NEWALBUM_NO_TITLE);
+  EXPECT_EQ(check_newalbum(one, "/src", fresh, "", INTO_NEW), NEWALBUM_NO_TITLE);
+  EXPECT_EQ(check_newalbum(one, "/src", fresh, "Trip", INTO_NEW), NEWALBUM_OK);
+  EXPECT_EQ(check_newalbum(one, "/src", old, "Trip", INTO_ALBUM), NEWALBUM_OK);
 
   EXPECT_EQ(newalbum_message(NEWALBUM_NO_FILES), MSG_ERROR_NO_FILES);
   EXPECT_EQ(newalbum_message(NEWALBUM_NO_SOURCE), MSG_ERROR_NO_IMPORT_DIR);
@@ -147,15 +157,35 @@ TEST(PrivateMarker, AFifoUnderItsNameIsNeverWaitedOn) {
   EXPECT_FALSE(exists(dir / "trip/txt/secret.txt"));
 }
 
+// A link to nothing at the marker's name marks nothing, to every reader,
+// and is no marker that can be written: named as a read-only one is.
+TEST(PrivateMarker, ALinkToNothingMarksNothingAndCannotBeWritten) {
+  enginetest::scratch_dir dir;
+  const path_t album("", dir.path(), "trip");
+  make_dirs(dir / "trip/txt");
+  const std::string marker = dir / "trip/txt/secret.txt";
+  ASSERT_EQ(symlink((dir / "nowhere").c_str(), marker.c_str()), 0);
+  EXPECT_FALSE(is_private(dir / "trip"));
+  std::ostringstream log;
+  EXPECT_FALSE(set_private(album, true, log));
+  EXPECT_EQ(log.str(), marker + ": write fail, a symbolic link to nothing\n");
+  EXPECT_TRUE(set_private(album, false, log));
+  EXPECT_FALSE(exists(marker));
+}
+
 TEST(RenameEntry, RunsNoShellAndRefusesUnsafeOrTakenNames) {
   enginetest::scratch_dir dir;
   const std::string coll = dir / "coll";
   make_dirs(coll + "/trip/txt");
   make_dirs(coll + "/taken");
   make_dirs(coll + "/2023/txt");
+  write_file(coll + "/2023/txt/head.txt", "Year\r\nYear\r\n");
   make_dirs(coll + "/album/original");
   make_dirs(coll + "/album/txt");
-  make_dirs(coll + "/mysite");
+  make_dirs(coll + "/mysite/txt");  // the user's own, texts or not
+  make_dirs(dir / "outside/txt");
+  write_file(dir / "outside/txt/head.txt", "Out\r\nOut\r\n");
+  ASSERT_EQ(symlink((dir / "outside").c_str(), (coll + "/lnk").c_str()), 0);
   write_file(coll + "/file", "not a directory");
   std::ostringstream log;
 
@@ -167,22 +197,33 @@ TEST(RenameEntry, RunsNoShellAndRefusesUnsafeOrTakenNames) {
   EXPECT_FALSE(exists("pwned2"));
   ASSERT_TRUE(rename_entry(coll, nasty, "trip", log));
 
-  // Into an album, a folder of the user's own, a book's name, a folder
+  // Into an album, a folder of the user's own, through a link, a folder
   // an album keeps for itself, or a name that would split a page's line.
   for (const char* bad : {"", "/tmp/x", "..", "../x", "a/../b", "a//b", "2023/", ".", "taken",
-                          "album/trip", "mysite/trip", "2023/../album/trip", "_Best", "txt",
-                          "original", "size1", ".hidden", "2023/thumb", "two\nlines"}) {
+                          "album/trip", "mysite/trip", "lnk/trip", "2023/../album/trip", "txt",
+                          "Original", "size1", ".hidden", "2023/thumb", "two\nlines"}) {
     std::ostringstream refused;
     EXPECT_FALSE(rename_entry(coll, "trip", bad, refused)) << bad;
     EXPECT_NE(refused.str(), "") << bad;
     EXPECT_TRUE(exists(coll + "/trip/txt")) << bad;
   }
   EXPECT_TRUE(exists(coll + "/taken"));
+  EXPECT_FALSE(exists(dir / "outside/trip"));
   EXPECT_FALSE(rename_entry(coll, "file", "file2", log));
   EXPECT_FALSE(rename_entry(coll, "../coll", "x", log));
   EXPECT_FALSE(rename_entry(coll, "missing", "x", log));
+  EXPECT_FALSE(rename_entry(coll, "lnk", "x", log));
   EXPECT_FALSE(rename_entry(coll, "trip", "nowhere/trip", log));
   EXPECT_TRUE(exists(coll + "/trip"));
+
+  // A collection becomes a book by a book's name; an album never takes a
+  // "_" name, which would read it as one.
+  std::ostringstream album_log;
+  EXPECT_FALSE(rename_entry(coll, "album", "_Best", album_log));
+  EXPECT_NE(album_log.str().find("names beginning with \"_\" are the books'"), std::string::npos)
+      << album_log.str();
+  ASSERT_TRUE(rename_entry(coll, "taken", "_PrintBook", log)) << log.str();
+  ASSERT_TRUE(rename_entry(coll, "_PrintBook", "taken", log)) << log.str();
 
   // A move into an existing collection of the same hub.
   ASSERT_TRUE(rename_entry(coll, "trip", "2023/trip", log));
@@ -190,15 +231,30 @@ TEST(RenameEntry, RunsNoShellAndRefusesUnsafeOrTakenNames) {
   EXPECT_FALSE(exists(coll + "/trip"));
 }
 
-TEST(EntryNames, NewNamesArePlainNamesOfNoGeneratedOrOwnFolder) {
-  for (const char* good : {"trip", "2023-05 Paris", "size", "sizes1", "movie1a", "a.b", "Ünïcode"})
+TEST(EntryNames, NewNamesArePlainNamesOfNoOwnFolderInAnyCase) {
+  for (const char* good :
+       {"trip", "2023-05 Paris", "size", "sizes1", "movie1a", "a.b", "Ünïcode"}) {
     EXPECT_EQ(not_a_new_entry_name(good), nullptr) << good;
+    EXPECT_EQ(not_a_new_album_name(good), nullptr) << good;
+  }
+  // What a disk that folds case takes for a folder of the programs' own:
+  // a long s is "S" there.
   for (const char* bad :
-       {"", ".", "..", "../x", "a/b", "txt", "original", "thumb", "html", "size0", "movie12",
-        ".Trash-1000", "lost+found", "_Best", "_x", "tab\there", "line\nend"})
+       {"",      ".",      "..",    "../x",        "a/b",        "txt",       "original",
+        "thumb", "html",   "size0", "movie12",     "TXT",        "Original",  "HTML",
+        "Size0", "MOVIE1", "ſize0", ".Trash-1000", "lost+found", "tab\there", "line\nend"}) {
     EXPECT_NE(not_a_new_entry_name(bad), nullptr) << bad;
-  // A generated book is an entry all the same; a line end in a name made
-  // by hand does not hide the entry from its own removal.
+    EXPECT_NE(not_a_new_album_name(bad), nullptr) << bad;
+  }
+  // A book's name makes a collection, never an album.
+  for (const char* book : {"_PrintBook", "_Best", "_x"}) {
+    EXPECT_EQ(not_a_new_entry_name(book), nullptr) << book;
+    EXPECT_NE(not_a_new_album_name(book), nullptr) << book;
+  }
+  // An entry there is judged by what the disk holds: "Thumb" is a folder
+  // of the user's own where the disk tells case apart. A line end in a
+  // name made by hand does not hide the entry from its own removal.
+  EXPECT_EQ(not_an_entry_name("Thumb"), nullptr);
   EXPECT_EQ(not_an_entry_name("_PrintBook"), nullptr);
   EXPECT_EQ(not_an_entry_name("line\nend"), nullptr);
 }
@@ -260,6 +316,32 @@ TEST(RemoveEntry, RemovesOnlyARealChildDirectory) {
   EXPECT_FALSE(exists(coll + "/trip"));
   EXPECT_TRUE(exists(dir / "outside/original/b.jpg"));
   EXPECT_TRUE(exists(coll + "/link"));
+}
+
+// A folder mounted in the collection, as an entry or inside one (a bind
+// mount of a folder of the same disk, as the kernel alone tells it):
+// nothing of it is removed or moved, and it is named.
+TEST(RemoveEntry, NothingMountedInTheCollectionGoes) {
+  REQUIRE_OWN_MOUNTS();
+  enginetest::scratch_dir dir;
+  const std::string coll = dir / "coll";
+  make_dirs(coll + "/trip/original");
+  make_dirs(coll + "/bound");
+  make_dirs(dir / "outside/original");
+  write_file(dir / "outside/original/b.jpg", "camera bytes");
+  for (const char* at : {"bound", "trip/original"})
+    ASSERT_EQ(
+        mount((dir / "outside").c_str(), (coll + "/" + at).c_str(), nullptr, MS_BIND, nullptr), 0);
+  for (const char* name : {"bound", "trip"}) {
+    std::ostringstream log;
+    EXPECT_FALSE(remove_entry(coll, name, log)) << name;
+    EXPECT_NE(log.str().find("refused, a mount of another disk: not crossed."), std::string::npos)
+        << log.str();
+  }
+  std::ostringstream log;
+  EXPECT_FALSE(rename_entry(coll, "bound", "moved", log));
+  EXPECT_TRUE(exists(dir / "outside/original/b.jpg"));
+  for (const char* at : {"bound", "trip/original"}) umount2((coll + "/" + at).c_str(), MNT_DETACH);
 }
 
 TEST(BookKind, FollowsTheDirectoryNameWithBestForUnknownNames) {

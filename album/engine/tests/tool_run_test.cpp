@@ -12,12 +12,14 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "album/engine/tests/enginetest.h"
 #include "album/engine/tests/page_fixture.h"
+#include "album/engine/tests/photo_gen.h"
 
 extern char** environ;
 
@@ -160,35 +162,13 @@ std::map<std::string, std::string> tree_of(const std::string& dir) {
   return tree;
 }
 
-// An album's folder or the root's texts as an entry, an album as a
-// collection and the reverse, a book as a collection, a path or a link out
-// of the root, what the system keeps: each refused, named, exit 1, nothing
-// changed.
-TEST(Albumtool, TakesNoFolderForWhatItIsNot) {
-  enginetest::scratch_dir dir;
-  const std::string home = dir / "home", top = dir / "top", root = top + "/root";
-  for (const char* folder :
-       {"home", "top/root/A1/original", "top/root/A1/extra", "top/root/_Best",
-        "top/root/lost+found", "top/root/txt", "top/root/A2/original", "top/other/Victim/original"})
-    enginetest::make_dirs(dir / folder);
-  for (const std::string& album : {root + "/A1", root + "/A2", top + "/other/Victim"})
-    write_file(album + "/original/a.jpg", "camera bytes");
-  ASSERT_EQ(symlink((top + "/other/Victim").c_str(), (root + "/link").c_str()), 0);
-  const std::map<std::string, std::string> before = tree_of(top);
-  const std::string victim = "../other/Victim";
-  // The commands, grouped, ";" between them; ROOT, A1, A2 and HOME stand
-  // for their folders, V for an album path out of the root.
-  const std::map<std::string, std::string> words{
-      {"ROOT", root}, {"A1", root + "/A1"}, {"A2", root + "/A2"}, {"HOME", home}, {"V", victim}};
-  std::istringstream commands(
-      "remove-entry A1 original;remove-entry ROOT txt;rename-entry A2 original gone;"
-      "rename-entry A1 extra x;update ROOT V;update A1 extra;update ROOT link;"
-      "update-levels ROOT V a.jpg;thumb ROOT V a.jpg 1;make HOME ROOT V T h l a.jpg;"
-      "new-album --into-existing HOME ROOT V T h l a.jpg;new-album HOME A1 in T h l a.jpg;"
-      "batch-update ROOT V;batch-update ROOT ..;batch-update ROOT lost+found;"
-      "batch-update ROOT link;batch-update ROOT/_Best;index A1;index A1/original;"
-      "book A1 _GoodBook;html ROOT");
-  for (std::string command; std::getline(commands, command, ';');) {
+// Runs each of commands (";" between them; a first word part found in
+// words stands for its folder) with HOME home: each is refused, exit 1,
+// its line naming one of named.
+void expect_each_refused(const std::string& home, const std::map<std::string, std::string>& words,
+                         const std::string& commands, const std::vector<std::string>& named) {
+  std::istringstream in_commands(commands);
+  for (std::string command; std::getline(in_commands, command, ';');) {
     std::vector<std::string> args;
     std::istringstream in(command);
     for (std::string word; in >> word;) {
@@ -198,11 +178,108 @@ TEST(Albumtool, TakesNoFolderForWhatItIsNot) {
     }
     const pagetest::run_result_t r = pagetest::albumtool(home, args, 60);
     EXPECT_EQ(r.status, 1) << command << r.err;
-    // Named: by its path, or by the name given.
-    EXPECT_TRUE(r.err.find(top) != std::string::npos || r.err.find(victim + ": ") == 0)
+    EXPECT_TRUE(
+        std::any_of(named.begin(), named.end(),
+                    [&r](const std::string& n) { return r.err.find(n) != std::string::npos; }))
         << command << r.err;
   }
+}
+
+// An album's folder or the root's texts as an entry, an album as a
+// collection and the reverse, a book as a collection, a path or a link out
+// of the root, what the system keeps, a collection or a folder of the
+// user's own as an album: each refused, named, exit 1, nothing changed.
+TEST(Albumtool, TakesNoFolderForWhatItIsNot) {
+  enginetest::scratch_dir dir;
+  const std::string home = dir / "home", top = dir / "top", root = top + "/root";
+  for (const char* folder : {"home", "top/root/A1/original", "top/root/A1/extra", "top/root/_Best",
+                             "top/root/lost+found", "top/root/txt", "top/root/A2/original",
+                             "top/root/C1/txt", "top/root/mysite", "top/other/Victim/original"})
+    enginetest::make_dirs(dir / folder);
+  for (const std::string& album : {root + "/A1", root + "/A2", top + "/other/Victim"})
+    write_file(album + "/original/a.jpg", "camera bytes");
+  write_file(root + "/txt/head.txt", "Root\r\nRoot\r\n");
+  write_file(root + "/C1/txt/head.txt", "Coll\r\nColl\r\n");
+  write_file(root + "/mysite/index.html", "<p>mine</p>");
+  ASSERT_EQ(symlink((top + "/other/Victim").c_str(), (root + "/link").c_str()), 0);
+  ASSERT_EQ(symlink((root + "/A1/original").c_str(), (root + "/alink").c_str()), 0);
+  const std::map<std::string, std::string> before = tree_of(top);
+  const std::string victim = "../other/Victim";
+  // ROOT, A1, A2 and HOME stand for their folders, V for an album path out
+  // of the root.
+  expect_each_refused(
+      home,
+      {{"ROOT", root}, {"A1", root + "/A1"}, {"A2", root + "/A2"}, {"HOME", home}, {"V", victim}},
+      "remove-entry A1 original;remove-entry ROOT txt;rename-entry A2 original gone;"
+      "rename-entry A1 extra x;update ROOT V;update A1 extra;update ROOT link;"
+      "update-levels ROOT V a.jpg;thumb ROOT V a.jpg 1;make HOME ROOT V T h l a.jpg;"
+      "new-album --into-existing HOME ROOT V T h l a.jpg;new-album HOME A1 in T h l a.jpg;"
+      "batch-update ROOT V;batch-update ROOT ..;batch-update ROOT lost+found;"
+      "batch-update ROOT link;batch-update ROOT/_Best;index A1;index A1/original;"
+      "book A1 _GoodBook;html ROOT;new-album --into-existing HOME ROOT C1 T h l a.jpg;"
+      "new-album --into-existing HOME ROOT mysite T h l a.jpg;make HOME ROOT C1 T h l a.jpg;"
+      "new-album --into-existing HOME ROOT link T h l a.jpg;make HOME ROOT _GoodBook T h l a.jpg;"
+      "rename-entry ROOT A2 link/A2;index A1/original/.;index ROOT/alink;index ROOT/mysite;"
+      "new-album HOME ROOT/alink x T h l a.jpg;batch-update ROOT/A1/original/..",
+      {top, victim + ": "});
   EXPECT_EQ(tree_of(top), before);
+}
+
+// A folder of the user's own among the albums keeps its page, also named
+// as "" from inside it, and a "_" one is no book that an update names.
+TEST(Albumtool, FoldersOfTheUsersOwnKeepTheirPagesAndAreNoBooks) {
+  enginetest::scratch_dir dir;
+  const std::string home = dir / "home", root = dir / "root";
+  for (const std::string& folder : {home, root + "/txt", root + "/mysite/txt", root + "/_site"})
+    enginetest::make_dirs(folder);
+  write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
+  write_file(root + "/txt/head.txt", "Root\r\nRoot\r\n");
+  for (const char* site : {"/mysite/index.html", "/_site/index.html"})
+    write_file(root + site, "<p>mine</p>");
+  ASSERT_TRUE(phototest::write_photo(home + "/a.jpg", 160, 120, 1));
+  ASSERT_EQ(pagetest::albumtool(home, {"make", home, root, "A1", "T", "", "", "a.jpg"}, 120).status,
+            0);
+  EXPECT_EQ(run_tool({"index", ""}, home, root + "/mysite").status, 1);
+  const pagetest::run_result_t r = pagetest::albumtool(home, {"batch-update", root}, 120);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* site : {"/mysite/index.html", "/_site/index.html"})
+    EXPECT_EQ(read_file(root + site), "<p>mine</p>") << site;
+  EXPECT_NE(read_file(root + "/index.html").find("A1/index.html"), std::string::npos);
+}
+
+// On a card's disk, where "TXT" is "txt", no case of a name reaches the
+// folders of the programs' own and nothing is written; the root stays a
+// collection the update takes, and a rename of the case alone is done.
+TEST(Albumtool, OnACardsDiskNoCaseOfANameReachesTheProgramsOwnFolders) {
+  enginetest::scratch_dir dir;
+  testsupport::exfat_disk disk(dir / "card", 32u << 20);
+  REQUIRE_EXFAT(disk);
+  const std::string home = dir / "home", root = dir / "card/root";
+  for (const std::string& folder : {home, root + "/txt", root + "/trip/txt"})
+    enginetest::make_dirs(folder);
+  write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
+  for (const char* texts : {"/txt/head.txt", "/trip/txt/head.txt"})
+    write_file(root + texts, "T\r\nT\r\n");
+  ASSERT_TRUE(phototest::write_photo(home + "/a.jpg", 160, 120, 1));
+  ASSERT_EQ(pagetest::albumtool(home, {"make", home, root, "A1", "T", "", "", "a.jpg"}, 120).status,
+            0);
+  const std::map<std::string, std::string> before = tree_of(root);
+  expect_each_refused(
+      home, {{"ROOT", root}, {"A1", root + "/A1"}, {"HOME", home}},
+      "remove-entry ROOT TXT;rename-entry ROOT Txt x;rename-entry ROOT trip Original;"
+      "rename-entry ROOT trip TXT/trip;index A1/ORIGINAL;index A1/Original/.;index ROOT/TXT;"
+      "batch-update ROOT TXT;make HOME ROOT TXT T h l a.jpg;new-album HOME ROOT Original T h l "
+      "a.jpg;new-album --into-existing HOME ROOT TXT T h l a.jpg",
+      {root});
+  EXPECT_EQ(tree_of(root), before);
+
+  const pagetest::run_result_t update = pagetest::albumtool(home, {"batch-update", root}, 120);
+  EXPECT_EQ(update.status, 0) << update.err;
+  EXPECT_EQ(pagetest::albumtool(home, {"rename-entry", root, "trip", "Trip"}, 60).status, 0);
+  std::set<std::string> listed;
+  for (const auto& e : std::filesystem::directory_iterator(root))
+    listed.insert(e.path().filename());
+  EXPECT_EQ(listed, (std::set<std::string>{"A1", "Trip", "index.html", "txt"}));
 }
 
 TEST(Albumtool, ScanListsAlbumsNewestFirst) {

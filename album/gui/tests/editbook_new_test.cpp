@@ -13,6 +13,7 @@
 #include "album/engine/tests/photo_gen.h"
 #include "album/gui/editbook.h"
 #include "album/gui/makealbum.h"
+#include "album/gui/makebook.h"
 #include "album/gui/progwin.h"
 #include "album/gui/tests/collection_gui_test.h"
 #include "album/gui/tests/hub_fixture.h"
@@ -91,6 +92,7 @@ TEST_F(Hub, NewAlbumIsMadeFromTheChosenFilesWithTheirTurns) {
 TEST_F(Hub, EveryCheckOfTheNewAlbumRoadShowsItsOwnMessage) {
   ASSERT_TRUE(phototest::write_photo(card + "/a.jpg", 200, 150, 1));
   make_collection(root, "old", "Old");
+  guitest::make_dirs(root + "/old/original");  // an album without photos yet
   EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
   std::vector<std::string> texts;
   script_t script;
@@ -132,7 +134,61 @@ TEST_F(Hub, EveryCheckOfTheNewAlbumRoadShowsItsOwnMessage) {
 
   EXPECT_EQ(texts, (std::vector<std::string>{msg(40), msg(27), msg(28), msg(41), msg(26)}));
   EXPECT_FALSE(exists(root + "/new"));
-  EXPECT_FALSE(exists(root + "/old/original"));
+  EXPECT_FALSE(exists(root + "/old/original/a.jpg"));
+}
+
+// Whatever the user answers, a name that is there as no album (a
+// collection, a folder of the user's own with its own page) gets no album:
+// each is refused and named, with the keyboard on the name and the title
+// as typed; nor does New collection take an album's name. Not a byte
+// changes, not even an album's Latin-1 title.
+TEST_F(Hub, NamesThereAsSomethingElseAreRefusedAndChangeNothing) {
+  ASSERT_TRUE(phototest::write_photo(card + "/a.jpg", 200, 150, 1));
+  make_collection(root, "coll", "Coll");
+  make_album(root + "/coll", "inner");
+  guitest::make_dirs(root + "/mysite");
+  guitest::write_file(root + "/mysite/index.html", "<p>mine</p>");
+  make_album(root, "trip");
+  guitest::write_file(root + "/trip/txt/head.txt", "Caf\xe9\r\nCaf\xe9 again\r\nhead\r\n");
+  const auto before = collectiontest::snapshot(root);
+  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
+  std::vector<std::string> texts;
+  script_t script;
+  script.on<EditBookDialog>([](EditBookDialog& h) { h.response(EDITBOOK_NEW_ALBUM); });
+  for (const char* name : {"coll", "mysite", ""}) {
+    script.on<MakeAlbumDialog>([name](MakeAlbumDialog& d) {
+      if (d.items().empty()) {
+        scan(d);
+        d.m_comments.title_entry.set_text("Typed");
+      } else {
+        EXPECT_EQ(d.get_focus(), &d.m_to_entry);
+        EXPECT_EQ(d.m_comments.title_entry.get_text(), "Typed");
+      }
+      d.m_to_entry.set_text(name);
+      d.leave_to(nullptr);  // as Tab would
+      click(d, *name ? Gtk::RESPONSE_OK : Gtk::RESPONSE_CANCEL);
+    });
+    if (*name) script.answer_box(Gtk::RESPONSE_YES, &texts);
+  }
+  EXPECT_EQ(run_hub(hub, script), EDITBOOK_NEW_ALBUM);
+
+  script_t book;
+  book.on<EditBookDialog>([](EditBookDialog& h) { h.response(EDITBOOK_NEW_COLLECTION); });
+  book.on<MakeBookDialog>([](MakeBookDialog& d) {
+    d.m_name_entry.set_text("trip");
+    d.button_update(nullptr);  // the album's texts, as Tab would bring them
+    click(d, Gtk::RESPONSE_OK);
+  });
+  book.answer_box(Gtk::RESPONSE_OK, &texts);
+  book.on<MakeBookDialog>([](MakeBookDialog& d) { click(d, Gtk::RESPONSE_CANCEL); });
+  EXPECT_EQ(run_hub(hub, book), EDITBOOK_NEW_COLLECTION);
+
+  const std::string bad = msg(MSG_ERROR_BAD_NAME) + "\n";
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       bad + "coll: refused, not an album: a collection.",
+                       bad + "mysite: refused, not an album: a folder of the user's own.",
+                       bad + "trip: refused, not a collection: an album."}));
+  EXPECT_EQ(collectiontest::snapshot(root), before);
 }
 
 // YES to the existing album adds the files but never replaces a camera

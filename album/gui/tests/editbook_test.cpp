@@ -38,15 +38,17 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   make_collection(root, "trip", "Trip");
   make_collection(root, "plain", "Plain");
   make_collection(root, "2023", "Year");
+  make_collection(root, "prints", "Prints");
   guitest::make_dirs(root + "/2023/txt/secret.txt");
   EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded);
   hub.m_title_entry.set_text("Root");
-  ASSERT_EQ(hub.items().size(), 3u);
+  ASSERT_EQ(hub.items().size(), 4u);
   const std::string nasty = "x\"$(touch pwned)\"'`touch pwned2`'";
   for (auto& row : hub.items()) {
     if (row.name == "trip") row.name_entry.set_text(nasty);
     if (row.name == "plain") row.name_entry.set_text("../escaped");
     if (row.name == "2023") row.private_check.set_active(false);
+    if (row.name == "prints") row.name_entry.set_text("_PrintBook");  // made a book
   }
   std::vector<std::string> texts;
   script_t script;
@@ -57,6 +59,7 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   guitest::pump();
   EXPECT_TRUE(exists(root + "/" + nasty + "/txt/head.txt"));
   EXPECT_FALSE(exists(root + "/trip"));
+  EXPECT_TRUE(exists(root + "/_PrintBook/txt/head.txt"));
   EXPECT_TRUE(exists(root + "/plain"));
   EXPECT_FALSE(exists(dir / "escaped"));
   for (const std::string& where : {root, dir.path(), std::string(".")}) {
@@ -73,7 +76,8 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   EXPECT_EQ(answered, 0);
   ASSERT_EQ(hub.items()[1].name, "plain");  // below the x... renamed
   EXPECT_EQ(hub.items()[1].name_entry.get_text(), "../escaped");
-  EXPECT_FALSE(hub.items()[2].private_check.get_active());
+  ASSERT_EQ(hub.items()[3].name, "2023");  // below _PrintBook
+  EXPECT_FALSE(hub.items()[3].private_check.get_active());
   rmdir((root + "/2023/txt/secret.txt").c_str());
 
   // A move into a collection of the same hub rebuilds that one's page.
@@ -83,8 +87,33 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   guitest::pump();
   EXPECT_TRUE(exists(root + "/2023/plain/txt"));
   EXPECT_NE(read_file(root + "/2023/index.html").find("plain/index.html"), std::string::npos);
-  EXPECT_EQ(hub.items().size(), 2u);
+  EXPECT_EQ(hub.items().size(), 3u);
   EXPECT_FALSE(exists(root + "/2023/txt/secret.txt"));
+}
+
+// The page of the collection a row moved into cannot be written: the box
+// names it, and the hub's own Private tick is saved all the same.
+TEST_F(Hub, OwnPrivateTickIsSavedWhenATargetsPageFails) {
+  make_collection(root, "plain", "Plain");
+  make_collection(root, "2023", "Year");
+  guitest::make_dirs(root + "/2023/index.html");  // a folder where its page goes
+  hub_state_t typed;
+  typed.collection = root;
+  typed.title = "Root";
+  typed.private_tick = true;  // ticked by the user, not yet saved
+  EditBookDialog hub(parent, path_t("", root, ""), prog.dir, program_file, decoded, typed);
+  for (auto& row : hub.items())
+    if (row.name == "plain") row.name_entry.set_text("2023/plain");
+  std::vector<std::string> texts;
+  script_t script;
+  script.answer_box(Gtk::RESPONSE_OK, &texts);
+  hub.response(Gtk::RESPONSE_APPLY);
+  guitest::pump();
+  EXPECT_TRUE(script.done());
+  EXPECT_TRUE(exists(root + "/2023/plain/txt/head.txt"));
+  EXPECT_TRUE(exists(root + "/txt/secret.txt"));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(root + "/2023/: makehtmlbook() fail."), std::string::npos) << texts[0];
 }
 
 // Albums a and b renamed along (b to c, a to b), b's Private ticked, the

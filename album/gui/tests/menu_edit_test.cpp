@@ -5,9 +5,12 @@
 // read-only.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "album/engine/collectionedit.h"
+#include "album/engine/makealbum.h"
 #include "album/engine/tests/photo_gen.h"
 #include "album/gui/bestbook.h"
 #include "album/gui/editbook.h"
@@ -100,6 +103,40 @@ TEST_F(EditLoop, NewAlbumIsListedInTheMainWindowAfterTheHubCloses) {
   for (auto& item : window.items()) names.push_back(item.name);
   EXPECT_EQ(names, (std::vector<std::string>{"trip", "_SaleBook"}));
   EXPECT_TRUE(exists(root + "/trip/size0/a.jpg"));
+}
+
+// A print book is made as a collection named with the book's name; the
+// next update lists in it the photos ticked for print, and only those.
+TEST_F(EditLoop, NewCollectionMakesAPrintBookThatTheNextUpdateFills) {
+  ASSERT_TRUE(phototest::write_photo(card + "/a.jpg", 320, 240, 1));
+  ASSERT_TRUE(phototest::write_photo(card + "/b.jpg", 320, 240, 2));
+  const path_t trip("", root, "trip");
+  std::ostringstream log;
+  ASSERT_TRUE(make_album_dir(trip, "Trip", "", "", false, log));
+  sigc::signal<void, double> s[4];
+  ASSERT_TRUE(makealbumwithrotate(card, {files_t("a.jpg", 0), files_t("b.jpg", 0)}, trip, s[0],
+                                  s[1], s[2], s[3], log))
+      << log.str();
+  write_file(root + "/trip/txt/print.txt", "b.jpg\r\n");
+  MenuWindow window(program.argc(), program.argv());
+  script_t script;
+  script.add(fresh_hub_shown,
+             []() { find_window<EditBookDialog>()->response(EDITBOOK_NEW_COLLECTION); });
+  script.on<MakeBookDialog>([](MakeBookDialog& d) {
+    d.m_name_entry.set_text("_PrintBook");
+    d.m_title_entry.set_text("Prints");
+    click(d, Gtk::RESPONSE_OK);
+  });
+  script.add(fresh_hub_shown, []() { find_window<EditBookDialog>()->response(EDITBOOK_UPDATE); });
+  script.add(fresh_hub_shown,
+             []() { click(*find_window<EditBookDialog>(), Gtk::RESPONSE_CANCEL); });
+  window.on_btn_clicked_edit();
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(guitest::read_file(root + "/_PrintBook/txt/head.txt"), "Prints\r\nPrints\r\n");
+  const std::string book = guitest::read_file(root + "/_PrintBook/index.html");
+  EXPECT_NE(book.find("../trip/size0/b.jpg"), std::string::npos) << book;
+  EXPECT_EQ(book.find("a.jpg"), std::string::npos) << book;
+  EXPECT_EQ(guitest::read_file(root + "/_PrintBook/txt/count.txt").rfind("+1", 0), 0u);
 }
 
 // After a new collection the hub opens on its row; after a new album

@@ -1,0 +1,192 @@
+#include "album/engine/diskentry.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <list>
+
+#include "album/engine/album.h"
+#include "album/engine/layout.h"
+
+namespace tavolin {
+
+namespace {
+
+// The texts a collection the programs made has; older versions wrote the
+// file's name in capitals.
+constexpr const char* own_texts[] = {"head.txt", "HEAD.TXT"};
+
+std::string path_of(const std::string& dir, const std::string& name) {
+  return dir.empty() ? name : below(dir, name);
+}
+
+bool is_dir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "size0", "movie12": prefix followed by digits only.
+bool is_level_name(const std::string& name, const std::string& prefix) {
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::string::size_type i = prefix.size(); i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// name as a disk that folds case compares it: each character by its
+// upper case (exFAT's table holds the simple mappings), those that are
+// then ASCII in lower case again. Bytes that are no UTF-8 fold as ASCII.
+std::string folded(const std::string& name) {
+  std::string out;
+  if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) {
+    for (const char c : name) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  }
+  const char* const end = name.data() + name.size();
+  for (const char* p = name.data(); p < end; p = g_utf8_next_char(p)) {
+    gunichar c = g_unichar_toupper(g_utf8_get_char(p));
+    if (c < 0x80) c = static_cast<gunichar>(std::tolower(static_cast<int>(c)));
+    char bytes[6];
+    out.append(bytes, static_cast<std::size_t>(g_unichar_to_utf8(c, bytes)));
+  }
+  return out;
+}
+
+// Whether path (a folder, not followed) is the root of a mount: as the
+// kernel tells it, which also knows a bind mount of a folder of the same
+// disk; where it cannot, by a device other than the folder above's.
+bool is_mount_root(const std::string& path, const struct stat& st, dev_t above) {
+  struct statx stx;
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &stx) == 0 &&
+      (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+    return (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  return st.st_dev != above;
+}
+
+// The entry of dir the disk lists for name, which it found as st: name
+// where it is listed so; else the one of the same device and inode (a
+// disk that folds case in the kernel), else the one of the same folded
+// name (through FUSE each spelling gets an inode of its own).
+std::string listed_as(const std::string& dir, const std::string& name, const struct stat& st) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return name;
+  std::list<std::string> names;
+  bool as_given = false;
+  while (const struct dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry == name) as_given = true;
+    if (entry != "." && entry != "..") names.push_back(entry);
+  }
+  closedir(d);
+  if (as_given) return name;
+  for (const std::string& entry : names) {
+    struct stat other;
+    if (lstat(path_of(dir, entry).c_str(), &other) == 0 && other.st_dev == st.st_dev &&
+        other.st_ino == st.st_ino)
+      return entry;
+  }
+  const std::string wanted = folded(name);
+  for (const std::string& entry : names)
+    if (folded(entry) == wanted) return entry;
+  return name;
+}
+
+bool is_book_dir(const std::string& path, const std::string& name) {
+  return is_book_name(name) || is_dir(below(path, txt_dir));
+}
+
+disk_entry_t judge(const std::string& dir, const std::string& name, bool listed) {
+  disk_entry_t entry;
+  entry.listed = name;
+  const std::string path = path_of(dir, name);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    entry.err = errno;
+    return entry;
+  }
+  if (!listed) entry.listed = listed_as(dir, name, st);
+  struct stat above;
+  if (S_ISLNK(st.st_mode)) {
+    entry.kind = DISK_LINK;
+  } else if (!S_ISDIR(st.st_mode)) {
+    entry.kind = DISK_NOT_FOLDER;
+  } else if (stat(dir.empty() ? "." : dir.c_str(), &above) == 0 &&
+             is_mount_root(path, st, above.st_dev)) {
+    entry.kind = DISK_MOUNT;
+  } else if (is_own_folder_name(entry.listed)) {
+    entry.kind = DISK_OWN_FOLDER;
+  } else if (!entry.listed.empty() && entry.listed[0] == generated_dir_mark) {
+    // Generated, never an album or a collection; the user's own "_site"
+    // is no book.
+    entry.kind = is_book_dir(path, entry.listed) ? DISK_BOOK : DISK_USERS_OWN;
+  } else if (is_album_dir(path)) {
+    entry.kind = DISK_ALBUM;
+  } else {
+    entry.kind = is_collection_dir(path) ? DISK_COLLECTION : DISK_USERS_OWN;
+  }
+  return entry;
+}
+
+}  // namespace
+
+bool is_own_folder_name(const std::string& name) {
+  return name == txt_dir || name == original_dir || name == thumb_dir || name == html_dir ||
+         is_level_name(name, size_dir_prefix) || is_level_name(name, movie_dir_prefix);
+}
+
+bool folds_to_own_folder_name(const std::string& name) { return is_own_folder_name(folded(name)); }
+
+bool is_book_name(const std::string& name) {
+  e_bestname_t kind;
+  return name == best_dir || bestname_from_bookdir(name, kind);
+}
+
+bool is_album_dir(const std::string& dir) { return is_dir(below(dir, original_dir)); }
+
+bool is_collection_dir(const std::string& dir) {
+  if (is_album_dir(dir)) return false;
+  for (const char* texts : own_texts)
+    if (is_file(below(below(dir, txt_dir), texts))) return true;
+  return false;
+}
+
+disk_entry_t judge_entry(const std::string& dir, const std::string& name) {
+  return judge(dir, name, false);
+}
+
+disk_entry_t judge_listed_entry(const std::string& dir, const std::string& name) {
+  return judge(dir, name, true);
+}
+
+std::string mount_below(const std::string& dir) {
+  struct stat top;
+  if (lstat(dir.c_str(), &top) != 0 || !S_ISDIR(top.st_mode)) return "";
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return "";
+  std::list<std::string> folders;
+  while (const struct dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") folders.push_back(below(dir, name));
+  }
+  closedir(d);
+  for (const std::string& folder : folders) {
+    struct stat st;
+    // Links are removed as links, never followed.
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (is_mount_root(folder, st, top.st_dev)) return folder;
+    const std::string deeper = mount_below(folder);
+    if (!deeper.empty()) return deeper;
+  }
+  return "";
+}
+
+}  // namespace tavolin
