@@ -149,12 +149,12 @@ constexpr const char* temp_suffix = ".part";
 // directory), exclusively: nothing already there, a link included, is
 // ever written through. The name is short and of one length whatever
 // target's, so it stays within the file system's limit for a name also
-// beside the longest names: ".", the process and a count in lower-case
-// hex digits, then temp_suffix, or with keep_extension target's own short
-// extension of letters and digits in lower case (for programs such as
-// ffmpeg that choose a format by it). A file a crash
-// leaves behind is thus hidden, and without keep_extension never passes
-// for a photo or movie by its name. Returns its path, or "" with errno
+// beside the longest names: ".unfinished-", the process and a count in
+// lower-case hex digits, then temp_suffix, or with keep_extension target's
+// own short extension of letters and digits in lower case (for programs
+// such as ffmpeg that choose a format by it). A file a crash leaves behind
+// is thus hidden, tells what it is, and without keep_extension never
+// passes for a photo or movie by its name. Returns its path, or "" with errno
 // set. With fd given, the file stays open and *fd is its descriptor
 // (close-on-exec).
 std::string make_temp_beside(const std::string& target, int* fd = nullptr,
