@@ -226,6 +226,50 @@ TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   EXPECT_EQ(libutils::remove_dead_temps(tmp / "missing"), 0u);
 }
 
+// A new file takes its name only where no file holds it, in any spelling
+// the disk takes for it: on an ordinary disk (a rename that refuses to
+// replace) and on exFAT, which folds case, cannot take ":" and has no
+// hard links (the name then taken exclusively first). What it cannot be
+// given leaves neither the temporary file nor a file under the name.
+TEST(CommitNew, NeverReplacesAFileOfTheNameInAnySpelling) {
+  utiltest::scratch_dir tmp;
+  testsupport::exfat_disk disk(tmp / "disk", 16u << 20);
+  REQUIRE_EXFAT(disk);
+  const auto commit = [](const std::string& dir, const std::string& name, bool& naming) {
+    int fd = -1;
+    const std::string temp = libutils::make_temp_beside(dir + "/" + name, &fd);
+    EXPECT_FALSE(temp.empty()) << dir;
+    EXPECT_TRUE(libutils::write_all(fd, "new", 3));
+    return libutils::commit_new(fd, temp, dir + "/" + name, flush_t::to_disk, &naming);
+  };
+  ASSERT_EQ(::mkdir((tmp / "disk/sub").c_str(), 0755), 0);
+  EXPECT_FALSE(libutils::folds_case(tmp / "disk"));  // the mount's own folder cannot tell
+  for (const std::string& dir : {tmp.path(), tmp / "disk/sub"}) {
+    const bool folds = dir != tmp.path();
+    EXPECT_EQ(libutils::folds_case(dir), folds) << dir;
+    ASSERT_TRUE(write_file(dir + "/IMG_1.JPG", "camera"));
+    bool naming = false;
+    const bool taken = commit(dir, "IMG_1.JPG", naming);
+    const int err = errno;
+    EXPECT_FALSE(taken) << dir;
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_TRUE(naming);
+    EXPECT_EQ(commit(dir, "img_1.jpg", naming), !folds) << dir;
+    EXPECT_EQ(read_file(dir + "/IMG_1.JPG"), "camera") << dir;
+    EXPECT_TRUE(commit(dir, "b.jpg", naming)) << dir;
+    EXPECT_EQ(read_file(dir + "/b.jpg"), "new");
+    // Beside the scratch files, the disk's folder and its image.
+    EXPECT_EQ(entries(dir), folds ? 2u : 5u) << dir;
+  }
+  bool naming = false;
+  const bool taken = commit(tmp / "disk/sub", "a:b.jpg", naming);
+  const int err = errno;
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(err, ENOENT);
+  EXPECT_TRUE(naming);
+  EXPECT_EQ(entries(tmp / "disk/sub"), 2u);
+}
+
 TEST(ReplaceTarget, LinksLeadTheReplacementWhereverTheyPoint) {
   utiltest::scratch_dir tmp;
   const std::string real = tmp / "real/settings";
