@@ -161,8 +161,8 @@ constexpr const char* temp_suffix = ".part";
 // own short extension of letters and digits in lower case (for programs
 // such as ffmpeg that choose a format by it). A file a crash leaves behind
 // is thus hidden, tells what it is, and without keep_extension never
-// passes for a photo or movie by its name. Returns its path, or "" with errno
-// set. With fd given, the file stays open and *fd is its descriptor
+// passes for a photo or movie by its name. Returns its path, or "" with
+// errno set. With fd given, the file stays open and *fd is its descriptor
 // (close-on-exec).
 std::string make_temp_beside(const std::string& target, int* fd = nullptr,
                              bool keep_extension = false);

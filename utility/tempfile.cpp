@@ -26,9 +26,10 @@ std::atomic<unsigned long> temp_counter{0};
 // Names taken by files a crash left behind are passed over this often.
 constexpr int max_temp_attempts = 100;
 
-// What begins every temporary name: a hidden name with a word no camera
-// gives its files, so that the cleanup never takes a user's or camera's
-// file (a photo copied by hand under a name of hex digits) for one.
+// What begins every temporary name: hidden, and a word that tells what
+// the file is, which no camera gives a file, so that the cleanup never
+// takes a user's or a camera's file (a photo copied in by hand under a
+// hidden name of hex digits) for one of its own.
 constexpr const char* temp_mark = ".unfinished-";
 constexpr std::size_t temp_mark_size = std::char_traits<char>::length(temp_mark);
 
