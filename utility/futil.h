@@ -116,6 +116,13 @@ inline bool getfiles(std::list<std::string>& out, const std::string& dir) {
   return getfiles(out, dir.c_str());
 }
 
+// Whether the file system of the directory dir takes names that differ
+// only in case for one name (FAT, exFAT, a case-folding folder), told by
+// looking dir up in its parent under its own name in the other case
+// (ASCII letters). False where that cannot tell: a name without letters,
+// or a dir that is where a file system is mounted.
+bool folds_case(const std::string& dir);
+
 // True when target must be made again from source: source exists and the
 // target is missing or its modification time (to the nanosecond) is older.
 bool need_update(const std::string& source, const std::string& target);
@@ -149,13 +156,13 @@ constexpr const char* temp_suffix = ".part";
 // directory), exclusively: nothing already there, a link included, is
 // ever written through. The name is short and of one length whatever
 // target's, so it stays within the file system's limit for a name also
-// beside the longest names: ".", the process and a count in lower-case
-// hex digits, then temp_suffix, or with keep_extension target's own short
-// extension of letters and digits in lower case (for programs such as
-// ffmpeg that choose a format by it). A file a crash
-// leaves behind is thus hidden, and without keep_extension never passes
-// for a photo or movie by its name. Returns its path, or "" with errno
-// set. With fd given, the file stays open and *fd is its descriptor
+// beside the longest names: ".unfinished-", the process and a count in
+// lower-case hex digits, then temp_suffix, or with keep_extension target's
+// own short extension of letters and digits in lower case (for programs
+// such as ffmpeg that choose a format by it). A file a crash leaves behind
+// is thus hidden, tells what it is, and without keep_extension never
+// passes for a photo or movie by its name. Returns its path, or "" with
+// errno set. With fd given, the file stays open and *fd is its descriptor
 // (close-on-exec).
 std::string make_temp_beside(const std::string& target, int* fd = nullptr,
                              bool keep_extension = false);
@@ -189,6 +196,17 @@ std::string make_replacement(const std::string& target, int* fd);
 // closes fd and renames it over target. On false (errno set) fd is closed,
 // the temporary file removed and whatever stood at target is as it was.
 bool commit_temp(int fd, const std::string& temp, const std::string& target, flush_t flush);
+// Ends a temporary file of make_temp_beside() that is to be a new file:
+// flushes it to the disk when asked, closes fd and gives it the name
+// target only when no file holds that name, in any spelling the file
+// system takes for it (one that folds case finds "IMG_1.JPG" by
+// "img_1.jpg"): nothing is ever replaced, and a file there refuses it with
+// EEXIST. On false (errno set) fd is closed and the temporary file
+// removed; *naming (when given) tells whether the bytes were whole on the
+// disk and only the name could not be given (a name the disk cannot hold,
+// or one taken).
+bool commit_new(int fd, const std::string& temp, const std::string& target, flush_t flush,
+                bool* naming = nullptr);
 // Closes fd and removes temp, keeping errno: a replacement given up.
 void abandon_temp(int fd, const std::string& temp);
 

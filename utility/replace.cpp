@@ -1,6 +1,8 @@
 // Replacing a file whole: every writer of both programs ends its temporary
 // file here, so that a file is at every moment its old self or its whole
 // new self.
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,37 @@ namespace {
 // Hops through symbolic links before a name counts as a loop, as the
 // system's own limit.
 constexpr int max_link_hops = 40;
+
+// Whether the file system has no way to rename without replacing, or no
+// hard links: errno of renameat2() with RENAME_NOREPLACE or of link().
+bool not_supported(int err) {
+  return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+}
+
+// Gives temp the name target unless a file holds that name already, in any
+// spelling the file system takes for it (where names differ only in case,
+// one is found by the other); EEXIST then, and nothing is replaced. Where
+// the file system cannot rename so (FUSE drivers), a hard link does; where
+// it has no hard links either (FAT, exFAT), the name is first taken
+// exclusively by an empty file, which the rename then replaces.
+bool place_new(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (!not_supported(errno)) return false;
+  if (::link(temp.c_str(), target.c_str()) == 0) {
+    ::unlink(temp.c_str());
+    return true;
+  }
+  if (!not_supported(errno)) return false;
+  const int held = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (held < 0) return false;
+  ::close(held);
+  if (::rename(temp.c_str(), target.c_str()) == 0) return true;
+  const int cause = errno;
+  ::unlink(target.c_str());
+  errno = cause;
+  return false;
+}
 
 }  // namespace
 
@@ -46,6 +79,22 @@ bool commit_temp(int fd, const std::string& temp, const std::string& target, flu
   if (::close(fd) != 0 && cause == 0) cause = errno;
   if (cause == 0 && ::rename(temp.c_str(), target.c_str()) != 0) cause = errno;
   if (cause == 0) return true;
+  ::unlink(temp.c_str());
+  errno = cause;
+  return false;
+}
+
+bool commit_new(int fd, const std::string& temp, const std::string& target, flush_t flush,
+                bool* naming) {
+  if (naming) *naming = false;
+  int cause = 0;
+  if (flush == flush_t::to_disk && ::fsync(fd) != 0) cause = errno;
+  if (::close(fd) != 0 && cause == 0) cause = errno;
+  if (cause == 0) {
+    if (naming) *naming = true;
+    if (place_new(temp, target)) return true;
+    cause = errno;
+  }
   ::unlink(temp.c_str());
   errno = cause;
   return false;

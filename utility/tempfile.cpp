@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "utility/futil.h"
 
@@ -25,8 +26,15 @@ std::atomic<unsigned long> temp_counter{0};
 // Names taken by files a crash left behind are passed over this often.
 constexpr int max_temp_attempts = 100;
 
-// The unique part: the process and a count, each as eight hex digits, so
-// that the name has one length whatever the target's.
+// What begins every temporary name: hidden, and a word that tells what
+// the file is, which no camera gives a file, so that the cleanup never
+// takes a user's or a camera's file (a photo copied in by hand under a
+// hidden name of hex digits) for one of its own.
+constexpr const char* temp_mark = ".unfinished-";
+constexpr std::size_t temp_mark_size = std::char_traits<char>::length(temp_mark);
+
+// The unique part after the mark: the process and a count, each as eight
+// hex digits, so that the name has one length whatever the target's.
 constexpr int unique_digits = 8;
 constexpr std::size_t unique_size = 2 * unique_digits + 2;  // "-" between, NUL after
 constexpr int hex_base = 16;
@@ -67,9 +75,10 @@ std::string extension_of(const std::string& path) {
   return is_temp_suffix(extension, 0) ? extension : "";
 }
 
-// The leading dot and the unique part of a temporary name: "." + the
+// The mark and the unique part of a temporary name: the mark + the
 // process + "-" + the count.
-constexpr std::size_t unique_end = 1 + 2 * unique_digits + 1;
+constexpr std::size_t unique_begin = temp_mark_size;
+constexpr std::size_t unique_end = unique_begin + 2 * unique_digits + 1;
 
 bool is_hex_run(const std::string& s, std::size_t from, std::size_t count) {
   for (std::size_t i = from; i < from + count; ++i)
@@ -79,7 +88,8 @@ bool is_hex_run(const std::string& s, std::size_t from, std::size_t count) {
 
 // The process that made a temporary name.
 pid_t maker_of(const std::string& name) {
-  return static_cast<pid_t>(std::strtoul(name.substr(1, unique_digits).c_str(), nullptr, hex_base));
+  return static_cast<pid_t>(
+      std::strtoul(name.substr(unique_begin, unique_digits).c_str(), nullptr, hex_base));
 }
 
 bool has_ended(pid_t pid) {
@@ -97,10 +107,12 @@ bool is_quiet_file(const std::string& path) {
 }  // namespace
 
 bool is_temp_name(const std::string& name) {
-  // A dot, the unique part in lower-case hex digits, then the suffix.
-  if (name.size() < unique_end) return false;
-  return name[0] == '.' && is_hex_run(name, 1, unique_digits) && name[1 + unique_digits] == '-' &&
-         is_hex_run(name, 2 + unique_digits, unique_digits) && is_temp_suffix(name, unique_end);
+  // The mark, the unique part in lower-case hex digits, then the suffix.
+  if (name.size() < unique_end || name.compare(0, temp_mark_size, temp_mark) != 0) return false;
+  return is_hex_run(name, unique_begin, unique_digits) &&
+         name[unique_begin + unique_digits] == '-' &&
+         is_hex_run(name, unique_begin + unique_digits + 1, unique_digits) &&
+         is_temp_suffix(name, unique_end);
 }
 
 std::size_t remove_dead_temps(const std::string& dir) {
@@ -128,7 +140,7 @@ std::string make_temp_beside(const std::string& target, int* fd_out, bool keep_e
     char unique[unique_size];
     std::snprintf(unique, sizeof unique, "%0*lx-%0*lx", unique_digits, pid & 0xFFFFFFFFul,
                   unique_digits, temp_counter.fetch_add(1) & 0xFFFFFFFFul);
-    const std::string temp = dir + "." + unique + suffix;
+    const std::string temp = dir + temp_mark + unique + suffix;
     // O_EXCL: a name that exists, even as a link, is never written through.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -28,6 +28,7 @@ struct entry_t {
   std::string count;
   bool has_count = false;
   bool has_list = false;
+  bool has_page = false;
   std::string title;
   std::string comment;  // the first line of the head comment
   bool has_comment = false;
@@ -51,6 +52,7 @@ bool read_entry(const std::string& dir, entry_t& entry) {
     entry.has_count = true;
   }
   entry.has_list = is_exist(below(dir, list_page));
+  entry.has_page = is_exist(below(dir, index_page));
   return true;
 }
 
@@ -60,7 +62,12 @@ void write_row(std::ostream& out, const std::string& name, const entry_t& entry)
   if (entry.has_list)
     out << "<a href=\"" << below(url, list_page) << "\">" << plimlib::getmsg(MSG_OPEN_ALBUM)
         << "</a> ";
-  out << "<td><a href=\"" << below(url, index_page) << "\">" << entry.title << "</a>";
+  // An entry whose page could not be written (a full disk) is listed
+  // without a link that leads nowhere.
+  if (entry.has_page)
+    out << "<td><a href=\"" << below(url, index_page) << "\">" << entry.title << "</a>";
+  else
+    out << "<td>" << entry.title;
   if (entry.has_comment) out << "<td>" << entry.comment;
   out << "\n";
 }

@@ -1,5 +1,6 @@
 #include "album/engine/failed_files.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -82,6 +83,10 @@ std::string unfinished_output_cause(const std::string& text) {
     return cause == std::string::npos ? line : line.substr(cause + 2);
   }
   return "";
+}
+
+bool tells_no_room(const std::string& text) {
+  return text.find(std::strerror(ENOSPC)) != std::string::npos;
 }
 
 std::string failure_cause(const std::string& lines) {

@@ -40,6 +40,11 @@ std::string last_meaningful_line(const std::string& text);
 // gives; "" when none says so.
 std::string unfinished_output_cause(const std::string& text);
 
+// Whether ffmpeg's error output tells anywhere that the disk had no room
+// for its output: that is why it failed, whatever it printed after (an
+// encoder's statistics, frames left in its queue).
+bool tells_no_room(const std::string& text);
+
 // words as the end of a sentence in a reason: one full stop after them.
 std::string as_sentence(std::string words);
 

@@ -56,6 +56,11 @@ bool run_echoed(const std::string& command, std::ostream& echo, ffmpeg_failure_t
     failure.words = unfinished_output_cause(errors);
     return failure.words.empty();
   }
+  // A full disk, not ffmpeg or its settings, is then why it failed.
+  if (tells_no_room(errors)) {
+    failure.words = std::strerror(ENOSPC);
+    return false;
+  }
   failure.by_ffmpeg = true;
   failure.words = last_meaningful_line(errors);
   if (failure.words.empty()) failure.words = "ffmpeg ended with an error";

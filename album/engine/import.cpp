@@ -29,6 +29,11 @@ bool entry_exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+// Where name is copied to: "original" for a camera file, else "txt".
+std::string target_of(const path_t& path, const std::string& name) {
+  return file_in(path, is_media_name(name) ? original_dir : txt_dir, name);
+}
+
 void emit_progress(sigc::signal<void, double>& progress, std::size_t k, std::size_t n) {
   progress.emit(static_cast<double>(k + 1) / static_cast<double>(n));
 }
@@ -39,15 +44,33 @@ const char* const temp_like_name =
 
 enum class import_step_t { copy, skip, refused, text_name, not_regular, left_out, differs };
 
+const char* const differs_text =
+    "not imported: a different file of this name is in the album, not replaced.";
+
+// What becomes of a file to be copied as the album stands now: nothing
+// holds its name (copy), or a file does, in any spelling the disk takes
+// for it (a disk that folds case finds IMG_0100.JPG by img_0100.jpg):
+// the same bytes (skip), or others, which are never replaced.
+import_step_t step_as_it_stands(const std::string& source, const std::string& target) {
+  // Importing from the album's own "original": the file is there already.
+  if (same_inode(source, target)) return import_step_t::skip;
+  if (!entry_exists(target)) return import_step_t::copy;
+  // The same file imported again.
+  return same_bytes(source, target) ? import_step_t::skip : import_step_t::differs;
+}
+
 struct planned_t {
   import_step_t step;
   std::string holder;  // left_out: the file that holds its pages and levels; refused: why
 };
 
-// What the import does with each file, decided before anything is copied.
-// A file whose name stands in the album with other bytes (two phones that
-// both number from IMG_0001), or whose pages or levels would be those of a
-// file in the album or of one before it in files, is left out.
+// What the import does with each file, decided before anything is
+// copied; whether its name is free only just before its copy, when the
+// files before it stand in the album (on a disk that folds case, one of
+// them may hold its name). A file whose name stands in the album with
+// other bytes (two phones that both number from IMG_0001), or whose pages
+// or levels would be those of a file in the album or of one before it in
+// files, is left out.
 std::vector<planned_t> plan_import(const std::string& from, const std::vector<files_t>& files,
                                    const path_t& path) {
   page_names_t held;
@@ -73,9 +96,6 @@ std::vector<planned_t> plan_import(const std::string& from, const std::vector<fi
       continue;
     }
     const std::string source = from + "/" + name;
-    const bool media = is_media_name(name);
-    std::string target;
-    path.make(target, media ? original_dir : txt_dir, name);
     if (is_reserved_import_name(name)) {
       steps.push_back({import_step_t::text_name, ""});
       continue;
@@ -90,18 +110,46 @@ std::vector<planned_t> plan_import(const std::string& from, const std::vector<fi
       steps.push_back({import_step_t::left_out, std::move(holder)});
       continue;
     }
-    // Importing from the album's own "original": the file is there already.
-    if (same_inode(source, target)) {
-      steps.push_back({import_step_t::skip, ""});
-    } else if (!entry_exists(target)) {
-      steps.push_back({import_step_t::copy, ""});
-    } else if (same_bytes(source, target)) {
-      steps.push_back({import_step_t::skip, ""});  // the same file imported again
-    } else {
-      steps.push_back({import_step_t::differs, ""});
-    }
+    steps.push_back({import_step_t::copy, ""});
   }
   return steps;
+}
+
+// Puts name in as a new file when nothing holds its name yet. False only
+// when the copy cannot be written (a full disk), which ends the import; a
+// file that costs only itself goes to failed.
+bool put_in(const std::string& source, const std::string& target, const std::string& name,
+            std::ostream& log, failed_files_t& failed) {
+  import_step_t now = step_as_it_stands(source, target);
+  copy_fault_t fault = copy_fault_t::writing;
+  int err = 0;
+  if (now == import_step_t::copy) {
+    if (copy_new(source, target, fault)) return true;
+    err = errno;
+    // A file that took the name meanwhile is never replaced either.
+    if (fault == copy_fault_t::naming && err == EEXIST) now = step_as_it_stands(source, target);
+  }
+  if (now == import_step_t::skip) return true;
+  libutils::error();
+  if (now == import_step_t::differs) {
+    failed.add(name, differs_text);
+    return true;
+  }
+  const std::string why =
+      fault == copy_fault_t::source ? why_unreadable(source, err) : std::strerror(err);
+  // The bytes were written and the disk refused the name alone (":" on
+  // exFAT): the other files are imported all the same.
+  failed.add(name, fault == copy_fault_t::naming
+                       ? "not copied: the album's disk does not take its name: " + as_sentence(why)
+                       : "not copied: " + as_sentence(why));
+  // A camera file that cannot be read, or a name the disk cannot hold,
+  // costs only itself; a copy that cannot be written (a full disk) ends
+  // the import.
+  if (fault == copy_fault_t::writing)
+    return libutils::fail_to(log, target, ": file copy fail, ", why);
+  if (fault == copy_fault_t::source) libutils::fail(source, ": ", why);
+  libutils::fail(target, ": file copy fail, ", why);
+  return true;
 }
 
 }  // namespace
@@ -163,24 +211,9 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
     } else if (step == import_step_t::left_out) {
       libutils::error();
       failed.add(name, "not imported: " + as_sentence(clash_reason(name, steps[k].holder)));
-    } else if (step == import_step_t::differs) {
-      libutils::error();
-      failed.add(name,
-                 "not imported: a different file of this name is in the album, not replaced.");
-    } else if (step == import_step_t::copy) {
-      std::string target;
-      path.make(target, is_media_name(name) ? original_dir : txt_dir, name);
-      bool source_failed = false;
-      if (!copy_replacing(source, target, &source_failed)) {
-        const int err = errno;
-        const std::string why = source_failed ? why_unreadable(source, err) : std::strerror(err);
-        failed.add(name, "not copied: " + as_sentence(why));
-        // A camera file that cannot be read costs only itself; a copy
-        // that cannot be written (a full disk) ends the import.
-        if (!source_failed) return libutils::fail_to(log, target, ": file copy fail, ", why);
-        libutils::fail(source, ": ", why);
-        libutils::fail(target, ": file copy fail, ", why);
-      }
+    } else if (step == import_step_t::copy &&
+               !put_in(source, target_of(path, name), name, log, failed)) {
+      return false;
     }
     emit_progress(progress, k, n);
   }

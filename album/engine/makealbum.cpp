@@ -103,9 +103,9 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
   if (!has_album_dir(path, false, log)) return false;
   const std::set<std::string> kept = kept_photos(files, path);
   failed_files_t failed;
-  // A camera file that cannot be read, or a FIFO or device among them,
-  // costs only itself; a copy that cannot be written (a full disk) ends
-  // the import.
+  // A camera file that cannot be read, a FIFO or device among them, or a
+  // name the album's disk cannot hold, costs only itself; a copy that
+  // cannot be written (a full disk) ends the import.
   if (!run_step(log, album_dir(path), "copyfiles", [&](std::ostream& l) {
         return copyfiles(from, files, path, copying, l, failed);
       })) {

@@ -39,13 +39,21 @@ bool on_pages(const path_t& path, const std::string& name) {
 
 }  // namespace
 
+std::string page_names_t::key(const std::string& text) const {
+  if (!m_fold) return text;
+  std::string folded = text;
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
 std::string page_names_t::claim(const std::string& name) {
   const std::vector<std::string> stems = page_stems(name);
   for (const std::string& stem : stems) {
-    const auto held = m_stems.find(stem);
-    if (held != m_stems.end() && held->second != name) return held->second;
+    const auto held = m_stems.find(key(stem));
+    if (held != m_stems.end() && key(held->second) != key(name)) return held->second;
   }
-  for (const std::string& stem : stems) m_stems.emplace(stem, name);
+  for (const std::string& stem : stems) m_stems.emplace(key(stem), name);
   return "";
 }
 
@@ -58,8 +66,10 @@ std::string clash_reason(const std::string& name, const std::string& holder) {
 std::map<std::string, std::string> left_out_files(const path_t& path, page_names_t* held) {
   page_names_t own;
   page_names_t& names = held ? *held : own;
+  const std::string original = file_in(path, original_dir, "");
+  if (libutils::folds_case(original)) names.fold_case();
   std::list<std::string> listed;
-  getregularfiles(listed, file_in(path, original_dir, ""));
+  getregularfiles(listed, original);
   std::map<std::string, std::string> left;
   const auto claim = [&names, &left](const std::string& name) {
     const std::string holder = names.claim(name);

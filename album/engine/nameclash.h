@@ -8,7 +8,9 @@
 // "_1" or "_2" (CLIP_1.JPG beside CLIP.MOV) its pages with the movie's. A
 // photo and a movie of one name (a phone's live photo) share nothing. The
 // first file keeps the names; each later one is left out, and costs only
-// itself.
+// itself. On a disk where names that differ only in case are one name
+// (exFAT, FAT), so are the page and level names: IMG_0007.JPG and
+// img_0007.jpeg share them there.
 
 #include <map>
 #include <string>
@@ -23,9 +25,16 @@ class page_names_t {
   // (they are free, or name's own), and name holds them from now on; a
   // file left out holds none.
   std::string claim(const std::string& name);
+  // From now on, names that differ only in case are one name, as on the
+  // album's disk; a name one with the holder's is name's own.
+  void fold_case() { m_fold = true; }
 
  private:
-  std::map<std::string, std::string> m_stems;  // page name stem -> file
+  // The key of a stem or name: itself, or in lower case when they fold.
+  std::string key(const std::string& text) const;
+
+  std::map<std::string, std::string> m_stems;  // key of a page name stem -> file
+  bool m_fold = false;
 };
 
 // Why name is left out for holder, for the user after name: "its movie
@@ -37,7 +46,7 @@ std::string clash_reason(const std::string& name, const std::string& holder);
 // file that holds its names. A file on the pages (a photo with its
 // thumbnail, a movie with its first level) comes before one that is not,
 // else the listing's order decides. held, when given, gets the names the
-// album's files hold.
+// album's files hold, and folds case where the album's disk does.
 std::map<std::string, std::string> left_out_files(const path_t& path, page_names_t* held = nullptr);
 
 }  // namespace tavolin

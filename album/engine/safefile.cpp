@@ -74,45 +74,68 @@ bool write_replacing(const std::string& target, const void* bytes, std::size_t s
   return libutils::replace_bytes(target, bytes, size, libutils::flush_t::cached);
 }
 
-bool copy_replacing(const std::string& source, const std::string& target, bool* source_failed) {
-  bool reading = true;
-  if (!source_failed) source_failed = &reading;
-  *source_failed = true;
+namespace {
+
+// Copies source, a regular file, whole into a temporary file beside
+// target, with source's times; the temporary file's path with out its
+// open descriptor, or "" with errno set and fault telling which side
+// failed.
+std::string copy_aside(const std::string& source, const std::string& target, int& out,
+                       copy_fault_t& fault) {
+  fault = copy_fault_t::source;
   // A directory, FIFO or device has no bytes to copy (and opening a FIFO
   // would wait for a writer).
   const int in = libutils::open_regular(source);
-  if (in < 0) return false;
+  if (in < 0) return "";
   struct stat st;
   if (::fstat(in, &st) != 0) {
     close_keeping_errno(in, false);
-    return false;
+    return "";
   }
-  *source_failed = false;
-  int out = -1;
+  fault = copy_fault_t::writing;
   const std::string temp = make_temp_beside(target, &out);
   if (temp.empty()) {
     close_keeping_errno(in, false);
-    return false;
+    return "";
   }
-  bool ok = copy_descriptor(in, out, *source_failed);
+  bool reading = false;
+  bool ok = copy_descriptor(in, out, reading);
+  if (reading) fault = copy_fault_t::source;
   // A file cut short by a pulled card reads as a short copy.
   struct stat copied;
   if (ok && ::fstat(out, &copied) == 0 && copied.st_size != st.st_size) {
     errno = EIO;
     ok = false;
-    *source_failed = true;
+    fault = copy_fault_t::source;
   }
   if (ok) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ok = ::futimens(out, times) == 0;
   }
   close_keeping_errno(in, true);
-  if (!ok) {
-    libutils::abandon_temp(out, temp);
-    return false;
-  }
+  if (ok) return temp;
+  libutils::abandon_temp(out, temp);
+  return "";
+}
+
+}  // namespace
+
+bool copy_replacing(const std::string& source, const std::string& target) {
+  int out = -1;
+  copy_fault_t fault;
+  const std::string temp = copy_aside(source, target, out, fault);
   // An empty camera file is copied as it is.
-  return libutils::commit_temp(out, temp, target, libutils::flush_t::to_disk);
+  return !temp.empty() && libutils::commit_temp(out, temp, target, libutils::flush_t::to_disk);
+}
+
+bool copy_new(const std::string& source, const std::string& target, copy_fault_t& fault) {
+  int out = -1;
+  const std::string temp = copy_aside(source, target, out, fault);
+  if (temp.empty()) return false;
+  bool naming = false;
+  if (libutils::commit_new(out, temp, target, libutils::flush_t::to_disk, &naming)) return true;
+  fault = naming ? copy_fault_t::naming : copy_fault_t::writing;
+  return false;
 }
 
 bool same_bytes(const std::string& a, const std::string& b) {

@@ -30,11 +30,19 @@ bool write_replacing(const std::string& target, const void* bytes, std::size_t s
 // temporary file: the bytes, then the source's access and modification
 // times, a flush to the disk, then the rename. Whatever stood at target
 // stays until the copy is complete. Anything else under source is refused
-// unopened (libutils::open_regular's errno). On false, source_failed (when
-// given) tells whether reading the source failed, or else writing the
-// copy.
-bool copy_replacing(const std::string& source, const std::string& target,
-                    bool* source_failed = nullptr);
+// unopened (libutils::open_regular's errno).
+bool copy_replacing(const std::string& source, const std::string& target);
+
+// Which part of a copy failed: reading the source, writing the copy, or
+// giving it its name.
+enum class copy_fault_t { source, writing, naming };
+
+// Copies source to target as copy_replacing does, but only as a new file:
+// the copy takes the name only when no file holds it, in any spelling the
+// disk takes for it (libutils::commit_new): a file there is never
+// replaced, and refuses the copy with EEXIST. On false, errno tells why
+// and fault where.
+bool copy_new(const std::string& source, const std::string& target, copy_fault_t& fault);
 
 // Whether two regular files hold the same bytes; one file under two names
 // (a link) does, without a byte read.

@@ -241,7 +241,7 @@ TEST_F(FileCopy, TemporaryNamesFitBesideTheLongestNames) {
   for (const std::string& t : {a, b, kept, odd}) EXPECT_EQ(t.compare(0, dir.size(), dir), 0) << t;
   EXPECT_NE(a, b);
   EXPECT_EQ(a.size(), b.size());
-  EXPECT_LT(a.size() - dir.size(), 32u);
+  EXPECT_LT(a.size() - dir.size(), 40u);
   EXPECT_EQ(a.substr(a.size() - 5), ".part");
   EXPECT_EQ(kept.substr(kept.size() - 4), ".zev");
   EXPECT_EQ(odd.substr(odd.size() - 5), ".part");

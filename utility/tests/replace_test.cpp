@@ -181,19 +181,24 @@ TEST(TempNames, TheNamesOfReplacementsAreKnownAgain) {
   EXPECT_TRUE(libutils::is_temp_name(libutils::basename2(a))) << a;
   EXPECT_TRUE(libutils::is_temp_name(libutils::basename2(b))) << b;
   EXPECT_EQ(b.substr(b.size() - 4), ".jpg");
+  // Names without the mark are a user's or a camera's, hex digits or not.
   for (const char* other :
-       {".part", "a.part", ".profile", ".0000001a-00000002", "0000001a-00000002.part",
-        ".0000001a_00000002.part", ".0000001g-00000002.part",
-        ".0000001a-00000002.an-extension-too-long-for-one", ".0000ABCD-00000002.part",
-        ".0000abcd-00000002.PART", ".0000abcd-00000002.txt~", ".0000abcd-00000002.part.bak",
-        ".0000abcd-00000002."})
+       {".part", "a.part", ".profile", ".unfinished-", ".unfinished-0000001a-00000002",
+        "unfinished-0000001a-00000002.part", ".unfinished-0000001a_00000002.part",
+        ".unfinished-0000001g-00000002.part",
+        ".unfinished-0000001a-00000002.an-extension-too-long-for-one",
+        ".unfinished-0000ABCD-00000002.part", ".Unfinished-0000abcd-00000002.part",
+        ".unfinished-0000abcd-00000002.PART", ".unfinished-0000abcd-00000002.txt~",
+        ".unfinished-0000abcd-00000002.part.bak", ".unfinished-0000abcd-00000002.",
+        ".0000abcd-00000007.jpg", ".0000abcd-00000002.part"})
     EXPECT_FALSE(libutils::is_temp_name(other)) << other;
 }
 
 // What a killed run left goes once it has lain unchanged for minutes;
 // what a running process writes stays, this one's included, as do a dead
 // process's file that changed lately (its writer may be one this process
-// cannot see) and files of other names.
+// cannot see) and files of other names: a photo copied in by hand under a
+// hidden name of hex digits among them.
 TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   utiltest::scratch_dir tmp;
   const pid_t child = ::fork();
@@ -201,14 +206,15 @@ TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   ASSERT_GT(child, 0);
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
   const auto of_child = [child, &tmp](unsigned count) {
-    char name[64];
-    std::snprintf(name, sizeof name, ".%08lx-%08x.part", static_cast<unsigned long>(child), count);
-    return tmp / name;
+    return tmp / testsupport::temp_name_of(static_cast<unsigned long>(child), count, ".part");
   };
   const std::string dead = of_child(5), recent = of_child(6);
   const std::string own = libutils::make_temp_beside(tmp / "b.txt");
-  const std::string init = tmp / ".00000001-00000005.jpg";  // pid 1 runs for good
-  for (const std::string& f : {dead, recent, own, init, tmp / ".part", tmp / "c.part"}) {
+  const std::string init = tmp / testsupport::temp_name_of(1, 5, ".jpg");  // pid 1 runs for good
+  char by_hand[64];
+  std::snprintf(by_hand, sizeof by_hand, ".%08lx-00000007.jpg", static_cast<unsigned long>(child));
+  for (const std::string& f :
+       {dead, recent, own, init, tmp / ".part", tmp / "c.part", tmp / by_hand}) {
     ASSERT_TRUE(write_file(f, "x"));
     if (f != recent) {
       ASSERT_TRUE(testsupport::age_file(f)) << f;
@@ -216,8 +222,52 @@ TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   }
   EXPECT_EQ(libutils::remove_dead_temps(tmp.path()), 1u);
   EXPECT_FALSE(std::filesystem::exists(dead));
-  EXPECT_EQ(entries(tmp.path()), 5u);
+  EXPECT_EQ(entries(tmp.path()), 6u);
   EXPECT_EQ(libutils::remove_dead_temps(tmp / "missing"), 0u);
+}
+
+// A new file takes its name only where no file holds it, in any spelling
+// the disk takes for it: on an ordinary disk (a rename that refuses to
+// replace) and on exFAT, which folds case, cannot take ":" and has no
+// hard links (the name then taken exclusively first). What it cannot be
+// given leaves neither the temporary file nor a file under the name.
+TEST(CommitNew, NeverReplacesAFileOfTheNameInAnySpelling) {
+  utiltest::scratch_dir tmp;
+  testsupport::exfat_disk disk(tmp / "disk", 16u << 20);
+  REQUIRE_EXFAT(disk);
+  const auto commit = [](const std::string& dir, const std::string& name, bool& naming) {
+    int fd = -1;
+    const std::string temp = libutils::make_temp_beside(dir + "/" + name, &fd);
+    EXPECT_FALSE(temp.empty()) << dir;
+    EXPECT_TRUE(libutils::write_all(fd, "new", 3));
+    return libutils::commit_new(fd, temp, dir + "/" + name, flush_t::to_disk, &naming);
+  };
+  ASSERT_EQ(::mkdir((tmp / "disk/sub").c_str(), 0755), 0);
+  EXPECT_FALSE(libutils::folds_case(tmp / "disk"));  // the mount's own folder cannot tell
+  for (const std::string& dir : {tmp.path(), tmp / "disk/sub"}) {
+    const bool folds = dir != tmp.path();
+    EXPECT_EQ(libutils::folds_case(dir), folds) << dir;
+    ASSERT_TRUE(write_file(dir + "/IMG_1.JPG", "camera"));
+    bool naming = false;
+    const bool taken = commit(dir, "IMG_1.JPG", naming);
+    const int err = errno;
+    EXPECT_FALSE(taken) << dir;
+    EXPECT_EQ(err, EEXIST);
+    EXPECT_TRUE(naming);
+    EXPECT_EQ(commit(dir, "img_1.jpg", naming), !folds) << dir;
+    EXPECT_EQ(read_file(dir + "/IMG_1.JPG"), "camera") << dir;
+    EXPECT_TRUE(commit(dir, "b.jpg", naming)) << dir;
+    EXPECT_EQ(read_file(dir + "/b.jpg"), "new");
+    // Beside the scratch files, the disk's folder and its image.
+    EXPECT_EQ(entries(dir), folds ? 2u : 5u) << dir;
+  }
+  bool naming = false;
+  const bool taken = commit(tmp / "disk/sub", "a:b.jpg", naming);
+  const int err = errno;
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(err, ENOENT);
+  EXPECT_TRUE(naming);
+  EXPECT_EQ(entries(tmp / "disk/sub"), 2u);
 }
 
 TEST(ReplaceTarget, LinksLeadTheReplacementWhereverTheyPoint) {

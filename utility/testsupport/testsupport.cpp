@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -82,6 +83,12 @@ bool age_file(const std::string& path) {
   times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - hour;
   times[0].tv_nsec = times[1].tv_nsec = 0;
   return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+std::string temp_name_of(unsigned long pid, unsigned count, const char* suffix) {
+  char name[64];
+  std::snprintf(name, sizeof name, ".unfinished-%08lx-%08x%s", pid, count, suffix);
+  return name;
 }
 
 namespace {

@@ -77,6 +77,9 @@ std::string read_file(const std::string& path);
 bool write_file(const std::string& path, const std::string& bytes);
 // Sets path's modification time an hour back: a file left alone since.
 bool age_file(const std::string& path);
+// The name the writers give the count-th temporary file of process pid
+// with suffix (".part", or a kept extension), written out here on its own.
+std::string temp_name_of(unsigned long pid, unsigned count, const char* suffix);
 
 // True when name (a bare name looked up in PATH, or a path) is an
 // executable file.

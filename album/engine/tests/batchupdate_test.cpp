@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -236,6 +237,23 @@ TEST_F(BatchUpdate, RemovesWhatAKilledSaveLeftAtTheCollection) {
   EXPECT_FALSE(exists(left));
   EXPECT_FALSE(exists(left_txt));
   EXPECT_TRUE(exists(running));
+}
+
+// A photo the user copied into an album by hand, under a hidden name of
+// hex digits such as the writers once gave their temporary files, left
+// alone for long and of a process that has ended: the update takes it for
+// a photo, never for what a killed save left.
+TEST_F(BatchUpdate, APhotoPutInByHandUnderATemporaryLikeNameStays) {
+  make_album(root, "trip", 1);
+  char name[64];
+  std::snprintf(name, sizeof name, ".%08lx-00000007.jpg",
+                static_cast<unsigned long>(enginetest::ended_process()));
+  const std::string by_hand = root + "/trip/original/" + name;
+  write_file(by_hand, read_file(card + "/p2.jpg"));
+  ASSERT_TRUE(testsupport::age_file(by_hand));
+  EXPECT_TRUE(update({"trip"})) << log.str();
+  EXPECT_TRUE(read_file(by_hand) == read_file(card + "/p2.jpg"));
+  EXPECT_TRUE(exists(root + "/trip/thumb/" + name));
 }
 
 // On a read-only file system nothing can be written: albumtool names what

@@ -36,11 +36,14 @@ class CollectionIndex : public ::testing::Test {
   std::ostringstream log;
 };
 
-TEST_F(CollectionIndex, OneRowPerPublicEntryWithComments) {
+TEST_F(CollectionIndex, OneRowPerPublicEntryWithCommentsLinkingOnlyPagesThatExist) {
   entry("2024 trip", "Trip\r\nTrip\r\nFirst line\r\nsecond\r\n");
   write_file(dir + "/2024 trip/txt/count.txt", "+12\r\n");
   write_file(dir + "/2024 trip/list.html", "");
+  write_file(dir + "/2024 trip/index.html", "");
   entry("a&b", "Only a title\r\n");  // a collection: no count, no list page
+  write_file(dir + "/a&b/index.html", "");
+  entry("full", "Full\r\nFull\r\n");  // its page never written (a full disk): no link
   entry("zsecret", "Secret\r\nSecret\r\n");
   write_file(dir + "/zsecret/txt/secret.txt", "");
   make_dirs(dir + "/html");  // no head file: not an entry of the page
@@ -53,6 +56,7 @@ TEST_F(CollectionIndex, OneRowPerPublicEntryWithComments) {
   const std::string page = read_file(dir + "/index.html");
   EXPECT_NE(page.find("<h1>Collection</h1></CENTER>\n<br>About it\n\n<p><table>\n"
                       "\t<tr><th>Name<th>Count<th>Open<th>Title<th>Comment\n"
+                      "\t<tr><td>full<td><td><td>Full\n"
                       "\t<tr><td>a&amp;b<td><td><td><a href=\"a%26b/index.html\">Only a title</a>\n"
                       "\t<tr><td>2024 trip<td>+12<td><a href=\"2024%20trip/list.html\">Open</a> "
                       "<td><a href=\"2024%20trip/index.html\">Trip</a><td>First line\n"

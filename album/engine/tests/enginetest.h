@@ -67,15 +67,18 @@ class settings_guard {
   tavolin::global_t m_saved;
 };
 
-// The name of a temporary file (libutils::make_temp_beside's) of a process
-// that has ended, a child awaited: what a killed save leaves behind.
-inline std::string dead_temp_name(const char* suffix) {
+// A process that has ended, a child awaited.
+inline pid_t ended_process() {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
-  char name[64];
-  std::snprintf(name, sizeof name, ".%08lx-00000001%s", static_cast<unsigned long>(child), suffix);
-  return name;
+  return child;
+}
+
+// The name of a temporary file (libutils::make_temp_beside's) of a process
+// that has ended: what a killed save leaves behind.
+inline std::string dead_temp_name(const char* suffix) {
+  return testsupport::temp_name_of(static_cast<unsigned long>(ended_process()), 1, suffix);
 }
 
 }  // namespace enginetest

@@ -409,6 +409,37 @@ TEST_F(FfmpegTest, AMovieLevelCutByAFullDiskIsNotKeptAndIsMadeWithRoomAgain) {
   EXPECT_FALSE(enginetest::exists(page));
 }
 
+// A full disk stops ffmpeg in the middle of a movie of large frames: it
+// ends with an error, its encoder's statistics printed after the cause.
+// Every line names the full disk, and none sends the user to the movie
+// settings.
+TEST_F(FfmpegTest, AFullDiskIsNamedWhateverFfmpegPrintedLast) {
+  REQUIRE_PROGRAM("ffmpeg");
+  REQUIRE_OWN_MOUNTS();
+  const std::string home = tmp / "home", root = tmp / "root", album = root + "/al";
+  testsupport::small_tmpfs fs{root, 2u << 20};
+  ASSERT_TRUE(fs.ok()) << fs.why();
+  for (const char* dir : {"/original", "/txt"}) enginetest::make_dirs(album + dir);
+  enginetest::make_dirs(home);
+  pagetest::write_movie_settings(home);
+  // Noise: each frame is larger than ffmpeg's output buffer.
+  ASSERT_TRUE(
+      phototest::run("ffmpeg -loglevel error -y -f lavfi -i "
+                     "testsrc=duration=1:size=320x240:rate=10,noise=alls=80:allf=t -c:v mjpeg " +
+                     jpegtest::quote(album + "/original/noise.avi")));
+  ASSERT_TRUE(fs.fill(16384));
+  const pagetest::run_result_t r =
+      pagetest::albumtool(home, {"update", root, "al"}, pagetest::hang_seconds);
+  EXPECT_EQ(r.status, 1);
+  ASSERT_NE(r.err.find("Conversion failed!"), std::string::npos) << "ffmpeg ended with 0";
+  for (const std::string& line :
+       {album + "/original/noise.avi: ffshrinkone() fail, No space left on device.\n",
+        std::string("\nnoise.avi: the converted movie could not be written: No space left on "
+                    "device.\n")})
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+  EXPECT_EQ(r.err.find("settings"), std::string::npos) << r.err;
+}
+
 TEST_F(FfmpegTest, OddHalvedSideBecomesEven) {
   REQUIRE_PROGRAM("ffmpeg");
   const std::string album = tmp / "album";

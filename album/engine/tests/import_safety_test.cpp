@@ -206,7 +206,8 @@ TEST(ImportIntoExisting, AlbumtoolMakesTheNewFileAndNamesTheOtherOfTheSameName) 
 // levels at once).
 TEST(ImportIntoExisting, CameraFileNamesAreRefusedOrToldAsTheyAre) {
   enginetest::scratch_dir tmp;
-  const std::string home = tmp / "home", card = tmp / "card", temp_like = ".0000abcd-00000002.jpg";
+  const std::string home = tmp / "home", card = tmp / "card",
+                    temp_like = testsupport::temp_name_of(0xabcd, 2, ".jpg");
   for (const char* dir : {"home", "card", "root"}) enginetest::make_dirs(tmp / dir);
   write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
   for (const char* name : {temp_like.c_str(), "a.jpg"})

@@ -3,9 +3,12 @@
 // (their zoom pages), a photo named as a movie's pages are (CLIP_1.JPG and
 // CLIP.MOV). The first keeps the names and each later one costs only
 // itself, in an import, a second import and an update; a photo and a movie
-// of one name (a live photo) both get theirs.
+// of one name (a live photo) both get theirs. On an album root where names
+// that differ only in case are one name (exFAT), so are card files of such
+// names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/enginetest.h"
+#include "album/engine/tests/page_fixture.h"
 #include "album/engine/tests/page_links.h"
 #include "album/engine/tests/photo_gen.h"
 
@@ -195,6 +199,66 @@ TEST_F(NameClash, TheLaterOfEachPairCostsOnlyItselfOnImportAndUpdate) {
   }
   EXPECT_EQ(read_file(album("txt/count.txt")), "2+5\n");
   expect_pages_whole();
+}
+
+// The names as the disk lists them.
+std::vector<std::string> listed(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A card merged from phones, imported by albumtool into an album root on
+// exFAT, where IMG_0100.JPG, img_0100.jpg and Img_0100.Jpg are one name
+// and "a:b.JPG" none: the first of one name keeps it with its own bytes,
+// each later one and "a:b.JPG" are named and stay on the card, the others
+// get their levels, pages and count, and the run ends with 1; so on an
+// import into the album again. IMG_0007.JPG and img_0007.jpeg would share
+// their zoom pages there. The link fallbacks say so as they did.
+TEST(CaseFoldingDisk, NamesThatDifferOnlyInCaseOrCannotBeHeldCostOnlyThemselves) {
+  enginetest::scratch_dir tmp;
+  testsupport::exfat_disk disk(tmp / "disk", 64u << 20);
+  REQUIRE_EXFAT(disk);
+  const std::string home = tmp / "home", card = tmp / "card", root = tmp / "disk/root";
+  for (const std::string& dir : {home, card, root + "/txt"}) enginetest::make_dirs(dir);
+  enginetest::write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
+  const std::vector<std::string> names{"IMG_0100.JPG", "img_0100.jpg", "Img_0100.Jpg",
+                                       "IMG_0007.JPG", "a:b.JPG",      "c.jpg",
+                                       "img_0007.jpeg"};
+  uint32_t seed = 0;
+  for (const std::string& name : names)
+    ASSERT_TRUE(phototest::write_photo(card + "/" + name, 160, 120, ++seed));
+  const std::string differs =
+      ": not imported: a different file of this name is in the album, not replaced.\n";
+  const std::string album = root + "/trip";
+  const std::vector<std::string> kept{"IMG_0007.JPG", "IMG_0100.JPG", "c.jpg"};
+  for (const char* into : {"", "--into-existing"}) {
+    std::vector<std::string> args{"new-album", card, root, "trip", "T", "h", "l"};
+    if (*into) args.insert(args.begin() + 1, into);
+    args.insert(args.end(), names.begin(), names.end());
+    const pagetest::run_result_t r = pagetest::albumtool(home, args, pagetest::hang_seconds);
+    EXPECT_EQ(r.status, 1) << into << r.err;
+    for (const std::string& line :
+         {"img_0100.jpg" + differs, "Img_0100.Jpg" + differs,
+          std::string("a:b.JPG: not copied: the album's disk does not take its name: No such file "
+                      "or directory.\n"),
+          std::string("img_0007.jpeg: not imported: its zoom pages would have the same names as "
+                      "IMG_0007.JPG's.\n")})
+      EXPECT_TRUE(has(r.err, line)) << into << line << r.err;
+    EXPECT_EQ(listed(album + "/original"), kept);  // nor a temporary file
+    for (const std::string& name : kept)
+      EXPECT_TRUE(read_file(album + "/original/" + name) == read_file(card + "/" + name)) << name;
+    EXPECT_EQ(read_file(album + "/txt/count.txt"), "+3\n");
+    if (*into) continue;
+    const std::string size0 = album + "/size0/IMG_0100.JPG";
+    EXPECT_TRUE(has(r.err, "../original/IMG_0100.JPG to " + size0 + ": symlink failed.\n"));
+    EXPECT_TRUE(has(r.err, album + "/original/IMG_0100.JPG to " + size0 + ": hard link fail.\n"));
+  }
+  for (const std::string& name : names) EXPECT_TRUE(exists(card + "/" + name)) << name;
+  for (const char* level : {"size1", "thumb"}) EXPECT_EQ(listed(album + "/" + level), kept);
+  EXPECT_TRUE(has(read_file(album + "/index.html"), "c.jpg"));
+  EXPECT_TRUE(has(read_file(root + "/index.html"), "trip/index.html"));
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST_F(Hub, RenamingRunsNoShellAndRefusesUnsafeNames) {
   hub.response(Gtk::RESPONSE_APPLY);
   guitest::pump();
   EXPECT_TRUE(exists(root + "/2023/plain/txt"));
-  EXPECT_NE(read_file(root + "/2023/index.html").find("plain/index.html"), std::string::npos);
+  // Its row (unlinked: this collection has no page of its own).
+  EXPECT_NE(read_file(root + "/2023/index.html").find("\t<tr><td>plain<td>"), std::string::npos);
   EXPECT_EQ(hub.items().size(), 3u);
   EXPECT_FALSE(exists(root + "/2023/txt/secret.txt"));
 }

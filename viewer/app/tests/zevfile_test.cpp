@@ -195,9 +195,7 @@ TEST_F(ZevFile, ASaveRemovesWhatKilledSavesLeftAndNothingOfARunningOne) {
   if (ended == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
   const auto temp_of = [this](pid_t pid) {
-    char name[64];
-    std::snprintf(name, sizeof name, ".%08lx-00000003.part", static_cast<unsigned long>(pid));
-    return m_dir / name;
+    return m_dir / testsupport::temp_name_of(static_cast<unsigned long>(pid), 3, ".part");
   };
   const std::string dead = temp_of(ended), running = temp_of(::getppid());
   for (const std::string& temp : {dead, running}) {
