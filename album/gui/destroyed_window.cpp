@@ -20,8 +20,9 @@ constexpr const char* gone_key = "tavolin-destroyed-from-outside";
 
 // An X window of the program's own that another client destroyed, with
 // the requests that may name it or what was made on it: from the first
-// one the X server refused for it, to the last one sent before the program
-// let go of it.
+// one the X server refused for it, to the last one sent before its widgets
+// were gone (which free what they made on it) or, for a window of no
+// widget, before GDK heard it was gone.
 struct gone_window_t {
   bool refused = false;
   unsigned long first_refused = 0;
@@ -49,18 +50,19 @@ std::map<XID, gone_window_t>& gone_windows() {
 
 bool is_gone(XID xid) { return gone_windows().count(xid) != 0; }
 
-// A window GDK made and holds as not destroyed: the X server no longer
-// knowing it means another client destroyed it.
-bool held_alive(XID xid) {
+// A window GDK made and still holds: until it reads the window's destroy
+// notice, whoever destroyed it.
+GdkWindow* held(XID xid) {
   GdkWindow* window = gdk_x11_window_lookup_for_display(hooked_display, xid);
-  return window != nullptr && !gdk_window_is_destroyed(window) &&
-         gdk_window_get_window_type(window) != GDK_WINDOW_FOREIGN;
+  if (window == nullptr || gdk_window_get_window_type(window) == GDK_WINDOW_FOREIGN) return nullptr;
+  return window;
 }
 
 // A pixmap, picture or GC of the program's own that is not there, named
-// by a request sent while a window of its own was gone unheard: one made
-// on that window (a redraw's), whose making the X server refused with the
-// window, and every request on it after.
+// by a request sent while a gone window's widgets were there: one made on
+// that window (a redraw's, a picture's cache), whose making the X server
+// refused with the window, and every request on it after, its freeing
+// included.
 bool made_on_gone_window(Display* xdisplay, const XErrorEvent& error) {
   const int code = error.error_code;
   if (code != BadDrawable && code != BadPixmap && code != BadGC && code != bad_picture)
@@ -83,16 +85,17 @@ bool made_on_gone_window(Display* xdisplay, const XErrorEvent& error) {
 // the program's own, and it ends the program for an error outside the
 // trap's requests that happens to be read while the trap lasts. Passed
 // over here, and only here: an error about an X window of the program's
-// own that another client destroyed, one recorded gone or one GDK made
-// and holds as not destroyed (recorded then), and one about what was made
-// on such a window before the program heard it was gone. Never another
-// client's window (GDK holds those as foreign, or not at all), nor one GDK
-// destroyed itself, nor any error of a window or resource still there.
-// The display is locked here: no X request, only GDK's table of windows.
+// own that another client destroyed, one recorded gone or one GDK still
+// holds (recorded then; another client's destroy may come just before the
+// program's own), and one about what was made on such a window before the
+// program heard it was gone. Never another client's window (GDK holds
+// those as foreign, or not at all), nor one the program destroyed and GDK
+// forgot, nor any error of a window or resource still there. The display
+// is locked here: no X request, only GDK's table of windows.
 Bool on_x_error(Display* xdisplay, XErrorEvent* error, xError* wire) {
   const XID resource = error->resourceid;
   const bool names_window = error->error_code == BadWindow || error->error_code == BadDrawable;
-  if (names_window && (is_gone(resource) || held_alive(resource))) {
+  if (names_window && (is_gone(resource) || held(resource) != nullptr)) {
     gone_window_t& gone = gone_windows()[resource];
     if (!gone.refused) {
       gone.refused = true;
@@ -110,15 +113,23 @@ unsigned long last_request() {
   return NextRequest(gdk_x11_display_get_xdisplay(hooked_display)) - 1;
 }
 
+// The requests that may name what was made on a gone window end here.
+void close_requests(XID xid) {
+  gone_window_t& gone = gone_windows()[xid];
+  if (gone.last_sent == ULONG_MAX) gone.last_sent = last_request();
+}
+
 // Marks window gone, hides it (which ends its run()) and lets GTK tear
 // down its X windows, asking the X server in vain (passed over above).
 void let_go(GtkWidget* window, GdkWindow* gdk_window) {
   g_object_set_data(G_OBJECT(window), gone_key, GINT_TO_POINTER(1));
-  gone_window_t& gone = gone_windows()[gdk_x11_window_get_xid(gdk_window)];
+  const XID xid = gdk_x11_window_get_xid(gdk_window);
+  gone_windows().emplace(xid, gone_window_t{});
+  g_object_weak_ref(
+      G_OBJECT(window), [](gpointer xid, GObject*) { close_requests(GPOINTER_TO_SIZE(xid)); },
+      GSIZE_TO_POINTER(xid));
   gtk_widget_hide(window);
   gtk_widget_unrealize(window);
-  // Nothing made on it is asked for after this.
-  gone.last_sent = last_request();
 }
 
 // Sees another client's destroy of a window of the program's own before
@@ -127,22 +138,25 @@ void let_go(GtkWidget* window, GdkWindow* gdk_window) {
 // gone (criticals and warnings on every such window), and GTK would
 // destroy the widget under the code that holds it. Let go of here, it is
 // torn down as GTK does it itself, and GDK then reads the notice as for a
-// window it destroyed: it forgets it. Any other such window GDK tears down
+// window it destroyed: it forgets it. Any other gone window GDK tears down
 // itself, asking nothing of the X server.
 GdkFilterReturn on_x_event(GdkXEvent* xevent, GdkEvent*, gpointer) {
   const XEvent& event = *static_cast<XEvent*>(xevent);
   if (event.type != DestroyNotify ||
-      event.xdestroywindow.display != gdk_x11_display_get_xdisplay(hooked_display) ||
-      !held_alive(event.xdestroywindow.window))
+      event.xdestroywindow.display != gdk_x11_display_get_xdisplay(hooked_display))
     return GDK_FILTER_CONTINUE;
-  GdkWindow* gdk_window =
-      gdk_x11_window_lookup_for_display(hooked_display, event.xdestroywindow.window);
-  gpointer widget = nullptr;
-  gdk_window_get_user_data(gdk_window, &widget);
-  if (gdk_window_get_window_type(gdk_window) == GDK_WINDOW_TOPLEVEL && GTK_IS_WINDOW(widget))
-    let_go(GTK_WIDGET(widget), gdk_window);
-  else
-    gone_windows()[event.xdestroywindow.window].last_sent = last_request();
+  const XID xid = event.xdestroywindow.window;
+  GdkWindow* gdk_window = held(xid);
+  const bool from_outside = gdk_window != nullptr && !gdk_window_is_destroyed(gdk_window);
+  if (from_outside) {
+    gpointer widget = nullptr;
+    gdk_window_get_user_data(gdk_window, &widget);
+    if (gdk_window_get_window_type(gdk_window) == GDK_WINDOW_TOPLEVEL && GTK_IS_WINDOW(widget)) {
+      let_go(GTK_WIDGET(widget), gdk_window);
+      return GDK_FILTER_CONTINUE;
+    }
+  }
+  if (from_outside || is_gone(xid)) close_requests(xid);
   return GDK_FILTER_CONTINUE;
 }
 
