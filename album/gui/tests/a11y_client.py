@@ -30,13 +30,13 @@ types keys, and leaves once the window it closed is gone.
                            a value where it has one; then each window read
     hub-close BUTTON       BUTTON in the hub
     quit                   Close in the main window
-    press WINDOW BUTTON    BUTTON clicked in the newest window WINDOW
+  and on the newest window named WINDOW:
+    press WINDOW BUTTON    BUTTON clicked
     type-in WINDOW TEXT [KEYS]
-                           a click into the text TEXT of the newest window
-                           WINDOW, which has the keyboard then; KEYS typed
+                           a click into the text TEXT, the keyboard there,
+                           KEYS typed
     text-is WINDOW TEXT SHOWN
-                           the text TEXT of the newest window WINDOW shows
-                           SHOWN
+                           the text TEXT shows SHOWN
   and, as a keyboard's user goes (CARD: the new-album dialog's files):
     options                Options in the main window: the option dialog,
                            opened on its first entry, left with Escape
@@ -261,17 +261,16 @@ def window_step(step, args):
     if step == "press":
         click(shown(window, "push button", args[1])[0])
         return True
-    text = shown(window, "text", args[1])[0]
-    if step == "text-is":
-        if Atspi.Text.get_text(text, 0, -1) != args[2]:
-            fail("%s shows '%s'" % (spoken(text), Atspi.Text.get_text(text, 0, -1)))
-        return True
-    give_keyboard(window)
-    click(text)
-    wait("the keyboard in " + spoken(text), lambda: text.get_state_set().contains(FOCUSED))
-    if args[2:]:
-        Atspi.generate_keyboard_event(0, args[2], Atspi.KeySynthType.STRING)
-        wait("the keys typed in " + spoken(text), lambda: args[2] in Atspi.Text.get_text(text, 0, -1))
+    text, keys = shown(window, "text", args[1])[0], "".join(args[2:])
+    if step == "text-is" and Atspi.Text.get_text(text, 0, -1) != keys:
+        fail("%s shows '%s'" % (spoken(text), Atspi.Text.get_text(text, 0, -1)))
+    if step == "type-in":
+        give_keyboard(window)
+        click(text)
+        wait("the keyboard in " + spoken(text), lambda: text.get_state_set().contains(FOCUSED))
+        if keys:
+            Atspi.generate_keyboard_event(0, keys, Atspi.KeySynthType.STRING)
+            wait(keys + " typed", lambda: keys in Atspi.Text.get_text(text, 0, -1))
     return True
 
 
