@@ -77,8 +77,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 from a11y_tree import (  # noqa: E402
-    ERROR, ESCAPE, FOCUSED, HUB, JUDGEMENTS, KEY_SECONDS, MAIN, PHOTO, PROGRESS, SENSITIVE, SHOWING, TAB,
-    all_named, below, centre, click, comments, fail, Focus, focused_in, give_keyboard,
+    ERROR, ESCAPE, FOCUSED, HUB, JUDGEMENTS, KEY_SECONDS, MAIN, PHOTO, PROGRESS, SENSITIVE,
+    SHOWING, TAB, all_named, below, centre, click, comments, fail, Focus, focused_in, give_keyboard,
     in_scroll_pane, key, new_window, read_rows, row_button, shown, spoken, wait, wait_gone,
     windows)
 

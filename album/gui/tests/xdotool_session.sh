@@ -2,9 +2,9 @@
 # after setting name (their name in messages): failing with a message that
 # names the step, the outside tools they need, X servers of their own and
 # a window manager, a scratch directory, the program, the window manager
-# and the X server ended however the script
-# ends, the wait for the program's end, finding, clicking and typing into
-# its windows as a user's mouse and keyboard do, and a window's screenshot.
+# and the X server ended however the script ends, the wait for the
+# program's end, finding, clicking and typing into its windows as a user's
+# mouse and keyboard do, and a window's screenshot.
 
 pid="" work="" xserver="" xdir="" wm=""
 
