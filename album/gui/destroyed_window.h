@@ -9,8 +9,8 @@
 
 namespace tavolin {
 
-// Whether window was destroyed from outside, as far as the events
-// processed so far tell. If so it has let go of its X windows, and stays
+// Whether window was destroyed from outside, as far as the events and X
+// errors read so far tell. If so it has let go of its X windows, and stays
 // marked so: it is never to be run or shown again.
 bool destroyed_from_outside(Gtk::Window& window);
 
@@ -19,12 +19,12 @@ bool destroyed_from_outside(Gtk::Window& window);
 bool destroyed_from_outside_now(Gtk::Window& window);
 
 // From here on, a window destroyed from outside lets go of its X windows
-// as soon as the program hears of it, before GDK does (which GTK's own
-// teardown of it does not survive without criticals), and an X error about an X window of
-// the program's own that is gone is passed over, where GDK would end the
-// program: one drawn or asked for after another client destroyed it,
-// before the program heard of that. Once, after GTK has opened the
-// display.
+// as soon as the program hears of it, before GDK does, and GDK then
+// forgets it as one it destroyed itself; an X error about an X window of
+// the program's own that another client destroyed, or about what was
+// made on it for a redraw, is passed over where GDK would end the
+// program: one drawn, resized or torn down after that destroy. Once,
+// after GTK has opened the display.
 void survive_windows_destroyed_from_outside();
 
 }  // namespace tavolin

@@ -16,6 +16,7 @@
 #include "album/engine/thumbnail.h"
 #include "album/engine/util.h"
 #include "album/gui/angle_spin.h"
+#include "album/gui/destroyed_window.h"
 #include "album/gui/present_again.h"
 #include "album/gui/row_table.h"
 #include "album/gui/screenfit.h"
@@ -135,6 +136,9 @@ std::vector<files_t> MakeAlbumDialog::selected_files() const {
 }
 
 bool MakeAlbumDialog::leave_from(GdkEventFocus*) {
+  // The keyboard leaves a window another client destroyed before the
+  // program heard of it: nothing is scanned or fitted for a gone window.
+  if (destroyed_from_outside_now(*this)) return false;
   if (m_scanned && from_utf8(m_from_entry.get_text()) == m_scanned_from) return false;
   return scan();
 }

@@ -30,6 +30,13 @@ types keys, and leaves once the window it closed is gone.
                            a value where it has one; then each window read
     hub-close BUTTON       BUTTON in the hub
     quit                   Close in the main window
+  and on the newest window named WINDOW:
+    press WINDOW BUTTON    BUTTON clicked
+    type-in WINDOW TEXT [KEYS]
+                           a click into the text TEXT, the keyboard there,
+                           KEYS typed
+    text-is WINDOW TEXT SHOWN
+                           the text TEXT shows SHOWN
   and, as a keyboard's user goes (CARD: the new-album dialog's files):
     options                Options in the main window: the option dialog,
                            opened on its first entry, left with Escape
@@ -70,8 +77,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 from a11y_tree import (  # noqa: E402
-    ERROR, ESCAPE, HUB, JUDGEMENTS, KEY_SECONDS, MAIN, PHOTO, PROGRESS, SENSITIVE, SHOWING, TAB,
-    all_named, below, centre, click, comments, fail, Focus, focused_in, give_keyboard,
+    ERROR, ESCAPE, FOCUSED, HUB, JUDGEMENTS, KEY_SECONDS, MAIN, PHOTO, PROGRESS, SENSITIVE,
+    SHOWING, TAB, all_named, below, centre, click, comments, fail, Focus, focused_in, give_keyboard,
     in_scroll_pane, key, new_window, read_rows, row_button, shown, spoken, wait, wait_gone,
     windows)
 
@@ -246,6 +253,27 @@ def keyboard_step(step, args, top):
     return True
 
 
+def window_step(step, args):
+    """The steps on the newest window of a title; False for another step."""
+    if step not in ("press", "type-in", "text-is"):
+        return False
+    window = wait(args[0], lambda: windows(args[0]))[-1]
+    if step == "press":
+        click(shown(window, "push button", args[1])[0])
+        return True
+    text, keys = shown(window, "text", args[1])[0], "".join(args[2:])
+    if step == "text-is" and Atspi.Text.get_text(text, 0, -1) != keys:
+        fail("%s shows '%s'" % (spoken(text), Atspi.Text.get_text(text, 0, -1)))
+    if step == "type-in":
+        give_keyboard(window)
+        click(text)
+        wait("the keyboard in " + spoken(text), lambda: text.get_state_set().contains(FOCUSED))
+        if keys:
+            Atspi.generate_keyboard_event(0, keys, Atspi.KeySynthType.STRING)
+            wait(keys + " typed", lambda: keys in Atspi.Text.get_text(text, 0, -1))
+    return True
+
+
 def a11y_bus():
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
@@ -284,7 +312,7 @@ def read_cache(bus):
 def main():
     step, args = sys.argv[1], sys.argv[2:]
     top = wait(MAIN, lambda: windows(MAIN))[0]
-    if keyboard_step(step, args, top):
+    if keyboard_step(step, args, top) or window_step(step, args):
         pass
     elif step == "main":
         for name in ("Edit", "Options", "Close"):

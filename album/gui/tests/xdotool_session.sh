@@ -1,11 +1,12 @@
 # What the scripted sessions of the real program share, sourced by them
 # after setting name (their name in messages): failing with a message that
-# names the step, the outside tools they need, X servers of their own, a
-# scratch directory, the program and the X server ended however the script
-# ends, the wait for the program's end, finding, clicking and typing into
-# its windows as a user's mouse and keyboard do, and a window's screenshot.
+# names the step, the outside tools they need, X servers of their own and
+# a window manager, a scratch directory, the program, the window manager
+# and the X server ended however the script ends, the wait for the
+# program's end, finding, clicking and typing into its windows as a user's
+# mouse and keyboard do, and a window's screenshot.
 
-pid="" work="" xserver="" xdir=""
+pid="" work="" xserver="" xdir="" wm=""
 
 # The waits below give up after hang_polls polls of a tenth of a second (or
 # wait_polls of wait_step seconds, when the caller sets them): a guard
@@ -16,7 +17,7 @@ hang_polls=1200
 # scratch directories: run on every exit, a failed step's included.
 end_session() {
   local p
-  for p in "$pid" "$xserver"; do
+  for p in "$pid" "$wm" "$xserver"; do
     [[ -n "$p" ]] || continue
     kill "$p" 2>/dev/null || true
     for _ in $(seq 1 50); do
@@ -26,7 +27,7 @@ end_session() {
     kill -9 "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
   done
-  pid="" xserver=""
+  pid="" wm="" xserver=""
   if [[ -n "$work" ]]; then rm -rf "$work"; fi
   if [[ -n "$xdir" ]]; then rm -rf "$xdir"; fi
   work="" xdir=""
@@ -110,6 +111,15 @@ begin_session() {
   work=$(mktemp -d)
   pid=""
   export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+}
+
+# A window manager (openbox) on the display, once it has started.
+begin_window_manager() {
+  need_tools openbox
+  openbox --sm-disable --startup "touch $work/wm" >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 1 "$hang_polls"); do [[ -e $work/wm ]] && break; sleep 0.1; done
+  [[ -e $work/wm ]] || fail "openbox did not start"
 }
 
 # Waits for the program to end (its leak check at exit is slow on a busy
