@@ -2,6 +2,7 @@
 // reader hears of them.
 #include <atk/atk.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "album/gui/progwin.h"
@@ -46,6 +47,9 @@ std::string name_of(const Gtk::Widget& w) {
   return name ? name : "";
 }
 
+// How long one opening waits to become active before it is opened again.
+constexpr int reopen_ms = 2000;
+
 // Each bar is named by the title as it stands; shown, the window becomes
 // the active one, whose title a screen reader says.
 TEST(ProgWin, BarsAreNamedByTheTitleAndTheWindowOpensActive) {
@@ -55,8 +59,17 @@ TEST(ProgWin, BarsAreNamedByTheTitleAndTheWindowOpensActive) {
   EXPECT_EQ(name_of(progress.bar(1)), "progress window");
   progress.set_title("/albums/2024-trip");
   for (unsigned n = 1; n <= 6; ++n) EXPECT_EQ(name_of(progress.bar(n)), "/albums/2024-trip") << n;
-  progress.show();
-  EXPECT_TRUE(guitest::pump_until([&] { return progress.is_active(); }));
+  // Other tests' windows on the shared display may take the keyboard just
+  // as it opens: each opening is to make it active again.
+  const auto start = std::chrono::steady_clock::now();
+  bool active = false;
+  while (!active &&
+         std::chrono::steady_clock::now() - start < std::chrono::milliseconds(guitest::hang_ms)) {
+    progress.show();
+    active = guitest::pump_until([&] { return progress.is_active(); }, reopen_ms);
+    progress.hide();
+  }
+  EXPECT_TRUE(active);
 }
 
 // A bar that a long job reports on thousands of times moves a few times a
