@@ -67,16 +67,6 @@ std::string each_char(const std::string& name, Map map) {
   return out;
 }
 
-// name as a disk that folds case compares it: each character by its
-// upper case (exFAT's table holds the simple mappings), those that are
-// then ASCII in lower case again.
-std::string folded(const std::string& name) {
-  return each_char(name, [](gunichar c) {
-    const gunichar upper = g_unichar_toupper(c);
-    return upper < ascii_end ? g_unichar_tolower(upper) : upper;
-  });
-}
-
 // name with each letter in its other case ("Trip" is "tRIP"), by the
 // mappings folded() takes: a spelling a disk that folds case finds name
 // by; name itself where it has no letter.
@@ -168,6 +158,43 @@ disk_entry_t judge(const std::string& dir, const std::string& name, bool listed)
 }
 
 }  // namespace
+
+void split_last(std::string dir, std::string& parent, std::string& name) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const std::string::size_type slash = dir.rfind('/');
+  if (slash == std::string::npos) {
+    parent = ".";
+    name = dir;
+    return;
+  }
+  parent = slash == 0 ? "/" : dir.substr(0, slash);
+  name = dir.substr(slash + 1);
+}
+
+std::string folded(const std::string& name) {
+  // Each character by its upper case (exFAT's table holds the simple
+  // mappings), those that are then ASCII in lower case again.
+  return each_char(name, [](gunichar c) {
+    const gunichar upper = g_unichar_toupper(c);
+    return upper < ascii_end ? g_unichar_tolower(upper) : upper;
+  });
+}
+
+bool folds_case(const std::string& dir) {
+  std::string parent, name;
+  split_last(dir, parent, name);
+  const std::string other = other_case(name);
+  if (other == name) return false;  // no letter to tell by
+  // The parent, on another file system, cannot tell of dir's.
+  struct stat own, above, found;
+  if (stat(dir.c_str(), &own) != 0 || stat(parent.c_str(), &above) != 0 ||
+      own.st_dev != above.st_dev)
+    return false;
+  // Found by its other spelling, which the disk lists as another name:
+  // one name.
+  return lstat(path_of(parent, other).c_str(), &found) == 0 &&
+         listed_as(parent, other, found) != other;
+}
 
 bool is_own_folder_name(const std::string& name) {
   return name == txt_dir || name == original_dir || name == thumb_dir || name == html_dir ||

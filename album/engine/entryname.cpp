@@ -22,20 +22,6 @@ constexpr const char* own_folder_refused =
     "refused, not an entry name: a folder of the album's own.";
 constexpr const char* album_not_collection = "refused, not a collection: an album.";
 
-// dir split into the folder that holds it and its own name: "." for a
-// bare name, trailing slashes dropped.
-void split_last(std::string dir, std::string& parent, std::string& name) {
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  const std::string::size_type slash = dir.rfind('/');
-  if (slash == std::string::npos) {
-    parent = ".";
-    name = dir;
-    return;
-  }
-  parent = slash == 0 ? "/" : dir.substr(0, slash);
-  name = dir.substr(slash + 1);
-}
-
 // The folder dir leads to, links and "." and ".." followed; "" where it
 // is not there.
 std::string real_dir(const std::string& dir) { return libutils::realpath(dir.empty() ? "." : dir); }

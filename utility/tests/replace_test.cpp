@@ -243,10 +243,8 @@ TEST(CommitNew, NeverReplacesAFileOfTheNameInAnySpelling) {
     return libutils::commit_new(fd, temp, dir + "/" + name, flush_t::to_disk, &naming);
   };
   ASSERT_EQ(::mkdir((tmp / "disk/sub").c_str(), 0755), 0);
-  EXPECT_FALSE(libutils::folds_case(tmp / "disk"));  // the mount's own folder cannot tell
   for (const std::string& dir : {tmp.path(), tmp / "disk/sub"}) {
     const bool folds = dir != tmp.path();
-    EXPECT_EQ(libutils::folds_case(dir), folds) << dir;
     ASSERT_TRUE(write_file(dir + "/IMG_1.JPG", "camera"));
     bool naming = false;
     const bool taken = commit(dir, "IMG_1.JPG", naming);

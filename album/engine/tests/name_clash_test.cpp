@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "album/engine/diskentry.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/enginetest.h"
 #include "album/engine/tests/page_fixture.h"
@@ -256,6 +257,8 @@ TEST(CaseFoldingDisk, NamesThatDifferOnlyInCaseOrCannotBeHeldCostOnlyThemselves)
     EXPECT_TRUE(has(r.err, album + "/original/IMG_0100.JPG to " + size0 + ": hard link fail.\n"));
   }
   for (const std::string& name : names) EXPECT_TRUE(exists(card + "/" + name)) << name;
+  // An ordinary disk tells case apart; the card's own mount folder cannot tell.
+  for (const std::string& dir : {card, tmp / "disk"}) EXPECT_FALSE(tavolin::folds_case(dir)) << dir;
   for (const char* level : {"size1", "thumb"}) EXPECT_EQ(listed(album + "/" + level), kept);
   EXPECT_TRUE(has(read_file(album + "/index.html"), "c.jpg"));
   EXPECT_TRUE(has(read_file(root + "/index.html"), "trip/index.html"));
