@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "album/engine/diskentry.h"
 #include "album/engine/layout.h"
@@ -135,14 +136,16 @@ const char* not_an_update_root(const std::string& dir) {
   return nullptr;
 }
 
-const char* not_an_entry(const std::string& dir, const std::string& name) {
+const char* not_an_entry(const std::string& dir, const std::string& name, disk_entry_t* entry) {
   if (const char* why = not_an_entry_name(name)) return why;
-  return not_reachable(judge_entry(dir, name));
+  disk_entry_t judged = judge_entry(dir, name);
+  const char* why = not_reachable(judged);
+  if (entry) *entry = std::move(judged);
+  return why;
 }
 
-const char* not_removable(const std::string& dir, const std::string& name, std::string& mount) {
-  if (const char* why = not_an_entry(dir, name)) return why;
-  mount = mount_below(below(dir, name));
+const char* not_removable(const std::string& entry_dir, std::string& mount) {
+  mount = mount_below(entry_dir);
   return mount.empty() ? nullptr : mount_refused;
 }
 
