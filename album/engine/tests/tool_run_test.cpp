@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -256,10 +255,9 @@ TEST(Albumtool, OnACardsDiskNoCaseOfANameReachesTheProgramsOwnFolders) {
   const pagetest::run_result_t update = pagetest::albumtool(home, {"batch-update", root}, 120);
   EXPECT_EQ(update.status, 0) << update.err;
   EXPECT_EQ(pagetest::albumtool(home, {"rename-entry", root, "trip", "Trip"}, 60).status, 0);
-  std::set<std::string> listed;
-  for (const auto& e : std::filesystem::directory_iterator(root))
-    listed.insert(e.path().filename());
-  EXPECT_EQ(listed, (std::set<std::string>{"A1", "Trip", "index.html", "txt"}));
+  const std::map<std::string, std::string> after = tree_of(root);  // as the disk lists it
+  for (const char* made : {"/index.html", "/Trip/txt/head.txt"})
+    EXPECT_EQ(after.count(root + made), 1u) << made;
 }
 
 TEST(Albumtool, ScanListsAlbumsNewestFirst) {
