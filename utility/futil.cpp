@@ -237,57 +237,6 @@ bool getfiles(std::list<std::string>& out, const char* dir) {
 
 namespace {
 
-// name with its ASCII letters in the other case.
-std::string other_case(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-    else if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
-
-// Whether dir lists an entry of exactly that name.
-bool lists(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return false;
-  bool found = false;
-  while (const struct dirent* e = ::readdir(d)) {
-    if (name == e->d_name) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
-}
-
-}  // namespace
-
-bool folds_case(const std::string& dir) {
-  std::string path = dir;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const std::string::size_type slash = path.rfind('/');
-  const std::string parent = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string other = other_case(name);
-  if (other == name) return false;  // no letter to tell by
-  // The parent, on another file system, cannot tell of dir's.
-  struct stat own, above, found;
-  if (::stat(path.c_str(), &own) != 0 || ::stat(parent.c_str(), &above) != 0 ||
-      own.st_dev != above.st_dev)
-    return false;
-  // Found by its other spelling, which is no entry of its own: one name.
-  // (The inode cannot tell: a FUSE driver numbers a file anew for each
-  // spelling looked up.)
-  return ::lstat((parent + "/" + other).c_str(), &found) == 0 && !lists(parent, other);
-}
-
-namespace {
-
 constexpr const char* not_regular_text = "not a regular file";
 
 int refuse_not_regular(const mode_t mode, const char** why) {

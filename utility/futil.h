@@ -116,13 +116,6 @@ inline bool getfiles(std::list<std::string>& out, const std::string& dir) {
   return getfiles(out, dir.c_str());
 }
 
-// Whether the file system of the directory dir takes names that differ
-// only in case for one name (FAT, exFAT, a case-folding folder), told by
-// looking dir up in its parent under its own name in the other case
-// (ASCII letters). False where that cannot tell: a name without letters,
-// or a dir that is where a file system is mounted.
-bool folds_case(const std::string& dir);
-
 // True when target must be made again from source: source exists and the
 // target is missing or its modification time (to the nanosecond) is older.
 bool need_update(const std::string& source, const std::string& target);

@@ -35,13 +35,11 @@ struct job_t {
 // collection after its contents.
 class batch_plan_t {
  public:
-  // in_collection: location's folder is one the programs made, whose "_"
-  // folders are its books.
-  void add(const path_t& location, bool in_collection) {
-    if (is_passed_over(location.album)) return;
+  // entry: what the disk holds at location. in_collection: location's
+  // folder is one the programs made, whose "_" folders are its books.
+  void add(const path_t& location, const disk_entry_t& entry, bool in_collection) {
     std::string dir;
     location.make(dir);
-    const disk_entry_t entry = judge_listed_entry(location.middle, location.album);
     switch (entry.kind) {
       case DISK_MOUNT:
         // What another disk holds is never written to, and the user is told.
@@ -66,7 +64,9 @@ class batch_plan_t {
     const bool collection = entry.kind == DISK_COLLECTION;
     std::list<std::string> names;
     if (!libutils::getdirs(names, dir)) m_refused.push_back({dir, nullptr, errno});
-    for (const std::string& name : names) add(path_t("", dir, name), collection);
+    for (const std::string& name : names)
+      if (!is_passed_over(name))
+        add(path_t("", dir, name), judge_listed_entry(dir, name), collection);
     if (collection) m_pages.push_back({location, work_t::collection});
   }
   // The page of the collection that holds the entries, last: it lists
@@ -169,13 +169,14 @@ bool batchupdate(const std::string& collection, const std::vector<std::string>& 
   for (const std::string& name : names) {
     // An entry is a folder of the collection named by itself: a path, a
     // hidden folder or a link could have pages written outside it.
-    if (const char* why = not_an_entry(collection, name)) {
+    disk_entry_t entry;
+    if (const char* why = not_an_entry(collection, name, &entry)) {
       all_done = libutils::fail_to(log, below(collection, name), ": ", why);
       continue;
     }
     // The collection named is taken as one even before it has its texts
     // (a new album root).
-    plan.add(path_t("", collection, name), true);
+    plan.add(path_t("", collection, name), entry, true);
   }
   if (!plan.tell_refused(log)) all_done = false;
   plan.add_holder(collection);

@@ -154,7 +154,8 @@ bool rename_entry(const std::string& collection, const std::string& name,
   const std::string to = collection + "/" + new_name;
   if (const char* why = not_a_collection(collection)) return refuse(log, collection, why);
   if (not_an_entry_name(name)) return refuse(log, from, "not an entry of the collection.");
-  const disk_entry_t entry = judge_entry(collection, name);
+  disk_entry_t entry;
+  const char* unreachable = not_an_entry(collection, name, &entry);
   switch (entry.kind) {
     case DISK_MISSING: return refuse_errno(log, from, "rename fail", entry.err);
     case DISK_LINK:
@@ -162,7 +163,7 @@ bool rename_entry(const std::string& collection, const std::string& name,
     case DISK_OWN_FOLDER: return refuse(log, from, "not an entry of the collection.");
     default: break;
   }
-  if (const char* why = not_an_entry(collection, name)) return refuse(log, from, why);
+  if (unreachable) return refuse(log, from, unreachable);
   if (const char* why = not_a_new_name(collection, name, new_name))
     return refuse(log, from, ("new name \"" + new_name + "\" " + why).c_str());
   // Where the disk folds case, "Trip" is "trip" itself: only its case
@@ -181,7 +182,8 @@ bool remove_entry(const std::string& collection, const std::string& name, std::o
   const std::string path = collection + "/" + name;
   if (const char* why = not_a_collection(collection)) return refuse(log, collection, why);
   if (not_an_entry_name(name)) return refuse(log, path, "not an entry of the collection.");
-  const disk_entry_t entry = judge_entry(collection, name);
+  disk_entry_t entry;
+  const char* unreachable = not_an_entry(collection, name, &entry);
   switch (entry.kind) {
     case DISK_MISSING: return refuse_errno(log, path, "remove fail", entry.err);
     case DISK_LINK: return refuse(log, path, "symbolic link, not removed.");
@@ -189,10 +191,10 @@ bool remove_entry(const std::string& collection, const std::string& name, std::o
     case DISK_OWN_FOLDER: return refuse(log, path, "not an entry of the collection.");
     default: break;
   }
+  if (unreachable) return refuse(log, path, unreachable);
   // Nothing of another disk mounted inside goes with it.
   std::string mount;
-  if (const char* why = not_removable(collection, name, mount))
-    return refuse(log, mount.empty() ? path : mount, why);
+  if (const char* why = not_removable(path, mount)) return refuse(log, mount, why);
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
   if (ec) return refuse(log, path, ("remove fail, " + ec.message()).c_str());

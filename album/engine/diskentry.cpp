@@ -42,23 +42,39 @@ bool is_level_name(const std::string& name, const std::string& prefix) {
   return true;
 }
 
-// name as a disk that folds case compares it: each character by its
-// upper case (exFAT's table holds the simple mappings), those that are
-// then ASCII in lower case again. Bytes that are no UTF-8 fold as ASCII.
-std::string folded(const std::string& name) {
+// The characters below it are ASCII.
+constexpr gunichar ascii_end = 0x80;
+// The most bytes g_unichar_to_utf8() writes for one character.
+constexpr std::size_t utf8_char_max = 6;
+
+// name with each character mapped by map; bytes that are no UTF-8 are
+// mapped one by one where they are ASCII.
+template <typename Map>
+std::string each_char(const std::string& name, Map map) {
   std::string out;
   if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) {
-    for (const char c : name) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char c : name) {
+      const auto byte = static_cast<unsigned char>(c);
+      out += byte < ascii_end ? static_cast<char>(map(byte)) : c;
+    }
     return out;
   }
   const char* const end = name.data() + name.size();
   for (const char* p = name.data(); p < end; p = g_utf8_next_char(p)) {
-    gunichar c = g_unichar_toupper(g_utf8_get_char(p));
-    if (c < 0x80) c = static_cast<gunichar>(std::tolower(static_cast<int>(c)));
-    char bytes[6];
-    out.append(bytes, static_cast<std::size_t>(g_unichar_to_utf8(c, bytes)));
+    char bytes[utf8_char_max];
+    out.append(bytes, static_cast<std::size_t>(g_unichar_to_utf8(map(g_utf8_get_char(p)), bytes)));
   }
   return out;
+}
+
+// name with each letter in its other case ("Trip" is "tRIP"), by the
+// mappings folded() takes: a spelling a disk that folds case finds name
+// by; name itself where it has no letter.
+std::string other_case(const std::string& name) {
+  return each_char(name, [](gunichar c) {
+    const gunichar upper = g_unichar_toupper(c);
+    return upper != c ? upper : g_unichar_tolower(c);
+  });
 }
 
 // Whether path (a folder, not followed) is the root of a mount: as the
@@ -77,6 +93,11 @@ bool is_mount_root(const std::string& path, const struct stat& st, dev_t above) 
 // disk that folds case in the kernel), else the one of the same folded
 // name (through FUSE each spelling gets an inode of its own).
 std::string listed_as(const std::string& dir, const std::string& name, const struct stat& st) {
+  // A disk that finds no other spelling tells case apart, and lists the
+  // name it found as given: the folder is read only where it may not.
+  const std::string other = other_case(name);
+  struct stat found;
+  if (other == name || lstat(path_of(dir, other).c_str(), &found) != 0) return name;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return name;
   std::list<std::string> names;
@@ -137,6 +158,43 @@ disk_entry_t judge(const std::string& dir, const std::string& name, bool listed)
 }
 
 }  // namespace
+
+void split_last(std::string dir, std::string& parent, std::string& name) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const std::string::size_type slash = dir.rfind('/');
+  if (slash == std::string::npos) {
+    parent = ".";
+    name = dir;
+    return;
+  }
+  parent = slash == 0 ? "/" : dir.substr(0, slash);
+  name = dir.substr(slash + 1);
+}
+
+std::string folded(const std::string& name) {
+  // Each character by its upper case (exFAT's table holds the simple
+  // mappings), those that are then ASCII in lower case again.
+  return each_char(name, [](gunichar c) {
+    const gunichar upper = g_unichar_toupper(c);
+    return upper < ascii_end ? g_unichar_tolower(upper) : upper;
+  });
+}
+
+bool folds_case(const std::string& dir) {
+  std::string parent, name;
+  split_last(dir, parent, name);
+  const std::string other = other_case(name);
+  if (other == name) return false;  // no letter to tell by
+  // The parent, on another file system, cannot tell of dir's.
+  struct stat own, above, found;
+  if (stat(dir.c_str(), &own) != 0 || stat(parent.c_str(), &above) != 0 ||
+      own.st_dev != above.st_dev)
+    return false;
+  // Found by its other spelling, which the disk lists as another name:
+  // one name.
+  return lstat(path_of(parent, other).c_str(), &found) == 0 &&
+         listed_as(parent, other, found) != other;
+}
 
 bool is_own_folder_name(const std::string& name) {
   return name == txt_dir || name == original_dir || name == thumb_dir || name == html_dir ||

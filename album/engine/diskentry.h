@@ -10,6 +10,21 @@
 
 namespace tavolin {
 
+// dir split into the folder that holds it and its own name: "." for a
+// bare name, trailing slashes dropped.
+void split_last(std::string dir, std::string& parent, std::string& name);
+
+// name as a disk that folds case compares it: "Original" and "ORIGINAL"
+// are "original" there.
+std::string folded(const std::string& name);
+
+// Whether the disk of the folder dir takes names that differ only in case
+// for one name (FAT, exFAT, a case-folding folder): its parent finds dir
+// by its name in the other case, and lists that as dir's own name. False
+// where that cannot tell: a name without letters, or a dir that is where
+// a file system is mounted.
+bool folds_case(const std::string& dir);
+
 // Whether name is one of the folders an album or a collection keeps for
 // its own: "txt", "original", "thumb", "html", a level folder ("size0",
 // "movie12").

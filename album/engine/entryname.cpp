@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "album/engine/diskentry.h"
 #include "album/engine/layout.h"
@@ -21,20 +22,6 @@ constexpr const char* not_folder_refused = "refused, not an entry: not a folder.
 constexpr const char* own_folder_refused =
     "refused, not an entry name: a folder of the album's own.";
 constexpr const char* album_not_collection = "refused, not a collection: an album.";
-
-// dir split into the folder that holds it and its own name: "." for a
-// bare name, trailing slashes dropped.
-void split_last(std::string dir, std::string& parent, std::string& name) {
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  const std::string::size_type slash = dir.rfind('/');
-  if (slash == std::string::npos) {
-    parent = ".";
-    name = dir;
-    return;
-  }
-  parent = slash == 0 ? "/" : dir.substr(0, slash);
-  name = dir.substr(slash + 1);
-}
 
 // The folder dir leads to, links and "." and ".." followed; "" where it
 // is not there.
@@ -149,14 +136,16 @@ const char* not_an_update_root(const std::string& dir) {
   return nullptr;
 }
 
-const char* not_an_entry(const std::string& dir, const std::string& name) {
+const char* not_an_entry(const std::string& dir, const std::string& name, disk_entry_t* entry) {
   if (const char* why = not_an_entry_name(name)) return why;
-  return not_reachable(judge_entry(dir, name));
+  disk_entry_t judged = judge_entry(dir, name);
+  const char* why = not_reachable(judged);
+  if (entry) *entry = std::move(judged);
+  return why;
 }
 
-const char* not_removable(const std::string& dir, const std::string& name, std::string& mount) {
-  if (const char* why = not_an_entry(dir, name)) return why;
-  mount = mount_below(below(dir, name));
+const char* not_removable(const std::string& entry_dir, std::string& mount) {
+  mount = mount_below(entry_dir);
   return mount.empty() ? nullptr : mount_refused;
 }
 

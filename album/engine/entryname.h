@@ -10,6 +10,8 @@
 
 namespace tavolin {
 
+struct disk_entry_t;
+
 // Whether an update and the gathering of books pass over the entry name
 // with everything below it: an empty name, a hidden directory (".git", a
 // trash folder ".Trash-1000"), "lost+found" and a collection's own "txt".
@@ -52,12 +54,15 @@ const char* not_an_update_root(const std::string& dir);
 // no entry name, or on the disk nothing dir holds as a folder of its own
 // (missing, a file, a symbolic link that may lead out of the collection,
 // a mount of another disk, what the disk lists as "txt" ...). For a
-// missing one the system's text.
-const char* not_an_entry(const std::string& dir, const std::string& name);
+// missing one the system's text. entry, when given, gets what the disk
+// holds under an entry name.
+const char* not_an_entry(const std::string& dir, const std::string& name,
+                         disk_entry_t* entry = nullptr);
 
-// As not_an_entry(), and another disk mounted in the entry, which is no
-// entry to remove with all it holds: the mount's folder then in mount.
-const char* not_removable(const std::string& dir, const std::string& name, std::string& mount);
+// Why the folder of an entry cannot be removed with all it holds, or
+// nullptr: another disk is mounted in it, the mount's folder then in
+// mount.
+const char* not_removable(const std::string& entry_dir, std::string& mount);
 
 // Why the entry name of the collection dir cannot be made, or written
 // into where it is there, or nullptr: dir is no collection, name no entry

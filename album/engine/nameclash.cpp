@@ -5,6 +5,7 @@
 #include <list>
 #include <vector>
 
+#include "album/engine/diskentry.h"
 #include "album/engine/ffmpeg.h"
 #include "album/engine/layout.h"
 #include "album/engine/shrink.h"
@@ -40,11 +41,7 @@ bool on_pages(const path_t& path, const std::string& name) {
 }  // namespace
 
 std::string page_names_t::key(const std::string& text) const {
-  if (!m_fold) return text;
-  std::string folded = text;
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
+  return m_fold ? folded(text) : text;
 }
 
 std::string page_names_t::claim(const std::string& name) {
@@ -67,7 +64,7 @@ std::map<std::string, std::string> left_out_files(const path_t& path, page_names
   page_names_t own;
   page_names_t& names = held ? *held : own;
   const std::string original = file_in(path, original_dir, "");
-  if (libutils::folds_case(original)) names.fold_case();
+  if (folds_case(original)) names.fold_case();
   std::list<std::string> listed;
   getregularfiles(listed, original);
   std::map<std::string, std::string> left;

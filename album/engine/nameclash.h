@@ -30,7 +30,8 @@ class page_names_t {
   void fold_case() { m_fold = true; }
 
  private:
-  // The key of a stem or name: itself, or in lower case when they fold.
+  // The key of a stem or name: itself, or folded (diskentry.h) as the disk
+  // compares names.
   std::string key(const std::string& text) const;
 
   std::map<std::string, std::string> m_stems;  // key of a page name stem -> file

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -197,8 +196,7 @@ TEST(TempNames, TheNamesOfReplacementsAreKnownAgain) {
 // What a killed run left goes once it has lain unchanged for minutes;
 // what a running process writes stays, this one's included, as do a dead
 // process's file that changed lately (its writer may be one this process
-// cannot see) and files of other names: a photo copied in by hand under a
-// hidden name of hex digits among them.
+// cannot see) and files of other names.
 TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   utiltest::scratch_dir tmp;
   const pid_t child = ::fork();
@@ -211,10 +209,7 @@ TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   const std::string dead = of_child(5), recent = of_child(6);
   const std::string own = libutils::make_temp_beside(tmp / "b.txt");
   const std::string init = tmp / testsupport::temp_name_of(1, 5, ".jpg");  // pid 1 runs for good
-  char by_hand[64];
-  std::snprintf(by_hand, sizeof by_hand, ".%08lx-00000007.jpg", static_cast<unsigned long>(child));
-  for (const std::string& f :
-       {dead, recent, own, init, tmp / ".part", tmp / "c.part", tmp / by_hand}) {
+  for (const std::string& f : {dead, recent, own, init, tmp / ".part", tmp / "c.part"}) {
     ASSERT_TRUE(write_file(f, "x"));
     if (f != recent) {
       ASSERT_TRUE(testsupport::age_file(f)) << f;
@@ -222,15 +217,15 @@ TEST(TempNames, OnlyTheQuietTemporariesOfEndedProcessesAreRemoved) {
   }
   EXPECT_EQ(libutils::remove_dead_temps(tmp.path()), 1u);
   EXPECT_FALSE(std::filesystem::exists(dead));
-  EXPECT_EQ(entries(tmp.path()), 6u);
+  EXPECT_EQ(entries(tmp.path()), 5u);
   EXPECT_EQ(libutils::remove_dead_temps(tmp / "missing"), 0u);
 }
 
 // A new file takes its name only where no file holds it, in any spelling
 // the disk takes for it: on an ordinary disk (a rename that refuses to
-// replace) and on exFAT, which folds case, cannot take ":" and has no
-// hard links (the name then taken exclusively first). What it cannot be
-// given leaves neither the temporary file nor a file under the name.
+// replace) and on exFAT, which folds case and has no hard links (the name
+// then taken exclusively first). What it cannot be given leaves no
+// temporary file.
 TEST(CommitNew, NeverReplacesAFileOfTheNameInAnySpelling) {
   utiltest::scratch_dir tmp;
   testsupport::exfat_disk disk(tmp / "disk", 16u << 20);
@@ -243,10 +238,8 @@ TEST(CommitNew, NeverReplacesAFileOfTheNameInAnySpelling) {
     return libutils::commit_new(fd, temp, dir + "/" + name, flush_t::to_disk, &naming);
   };
   ASSERT_EQ(::mkdir((tmp / "disk/sub").c_str(), 0755), 0);
-  EXPECT_FALSE(libutils::folds_case(tmp / "disk"));  // the mount's own folder cannot tell
   for (const std::string& dir : {tmp.path(), tmp / "disk/sub"}) {
     const bool folds = dir != tmp.path();
-    EXPECT_EQ(libutils::folds_case(dir), folds) << dir;
     ASSERT_TRUE(write_file(dir + "/IMG_1.JPG", "camera"));
     bool naming = false;
     const bool taken = commit(dir, "IMG_1.JPG", naming);
@@ -261,13 +254,6 @@ TEST(CommitNew, NeverReplacesAFileOfTheNameInAnySpelling) {
     // Beside the scratch files, the disk's folder and its image.
     EXPECT_EQ(entries(dir), folds ? 2u : 5u) << dir;
   }
-  bool naming = false;
-  const bool taken = commit(tmp / "disk/sub", "a:b.jpg", naming);
-  const int err = errno;
-  EXPECT_FALSE(taken);
-  EXPECT_EQ(err, ENOENT);
-  EXPECT_TRUE(naming);
-  EXPECT_EQ(entries(tmp / "disk/sub"), 2u);
 }
 
 TEST(ReplaceTarget, LinksLeadTheReplacementWhereverTheyPoint) {

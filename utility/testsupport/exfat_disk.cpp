@@ -38,9 +38,10 @@ std::string shell_quoted(const std::string& text) {
   return out + "'";
 }
 
-}  // namespace
-
+// Whether FUSE is there to mount a file system through.
 bool fuse_available() { return ::access(fuse_device, R_OK | W_OK) == 0; }
+
+}  // namespace
 
 exfat_disk::exfat_disk(const std::string& dir, std::size_t bytes)
     : m_dir(dir), m_image(dir + ".img") {
@@ -61,8 +62,9 @@ exfat_disk::exfat_disk(const std::string& dir, std::size_t bytes)
     return;
   }
   std::filesystem::resize_file(m_image, bytes, ec);
-  if (ec || std::system((std::string(make_fs) + " " + shell_quoted(m_image) + " >/dev/null 2>&1")
-                            .c_str()) != 0) {
+  if (ec ||
+      std::system(
+          (std::string(make_fs) + " " + shell_quoted(m_image) + " >/dev/null 2>&1").c_str()) != 0) {
     m_why = "mkfs.exfat failed on " + m_image;
     return;
   }
@@ -93,7 +95,8 @@ exfat_disk::~exfat_disk() {
     if (::umount2(m_dir.c_str(), MNT_DETACH) != 0)
       (void)std::system(("fusermount3 -uz " + shell_quoted(m_dir) + " >/dev/null 2>&1").c_str());
   }
-  if (!m_loop.empty()) (void)std::system(("losetup -d " + shell_quoted(m_loop) + " 2>/dev/null").c_str());
+  if (!m_loop.empty())
+    (void)std::system(("losetup -d " + shell_quoted(m_loop) + " 2>/dev/null").c_str());
   std::remove(m_image.c_str());
 }
 

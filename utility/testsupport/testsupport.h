@@ -118,9 +118,6 @@ class small_tmpfs {
   bool m_mounted = false;
 };
 
-// Whether FUSE is there to mount a file system through (/dev/fuse).
-bool fuse_available();
-
 // An exFAT disk of bytes bytes mounted on dir (made when missing) for the
 // object's lifetime, through FUSE: names that differ only in case are one
 // name there, and some names none. Its image lies beside dir (dir.img).

@@ -130,16 +130,20 @@ TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
   EXPECT_FALSE(exists(dir / "outside/trip/index.html"));
 }
 
-// A folder of the user's own in a new root (neither has "txt") keeps its
-// pages and "_" folders, nested ones too; its album is updated; nothing
-// is said of either, through the hub's call and through albumtool.
+// A folder of the user's own in a new root (neither has texts, the
+// folder a "txt" of its own) keeps its pages and "_" folders, nested ones
+// too, and a "_" folder the programs did not make is no book; its album is
+// updated; nothing is said of either, through the hub's call and through
+// albumtool.
 TEST_F(BatchUpdate, AFolderOfTheUsersOwnKeepsItsPages) {
   const std::string site = root + "/mysite";
-  const std::vector<std::string> own{"index.html", "deep/index.html", "_Best/index.html"};
+  const std::vector<std::string> own{"mysite/index.html", "mysite/deep/index.html",
+                                     "mysite/_Best/index.html", "_site/index.html"};
   for (const std::string& file : own) {
-    make_dirs(libutils::dirname(site + "/" + file));
-    write_file(site + "/" + file, file);
+    make_dirs(libutils::dirname(root + "/" + file));
+    write_file(root + "/" + file, file);
   }
+  make_dirs(site + "/txt");
   make_album(site, "gallery", 1);
   std::vector<std::string> entries;
   ASSERT_TRUE(update_entries(entries, root, log));
@@ -150,7 +154,7 @@ TEST_F(BatchUpdate, AFolderOfTheUsersOwnKeepsItsPages) {
   const pagetest::run_result_t r = pagetest::albumtool(home, {"batch-update", root}, 120);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("fail"), std::string::npos) << r.err;
-  for (const std::string& file : own) EXPECT_EQ(read_file(site + "/" + file), file);
+  for (const std::string& file : own) EXPECT_EQ(read_file(root + "/" + file), file);
   EXPECT_FALSE(exists(site + "/deep/txt"));
 }
 

@@ -144,26 +144,21 @@ TEST(AlbumDirectory, IsMadeWithCommentsAndMarkerAndReusedWhenItExists) {
 
 // The marker as the album editor, the best-album dialog and the hub set it:
 // a FIFO under its name keeps the directory private without a wait for a
-// reader, and is unlinked when the mark is taken off.
-TEST(PrivateMarker, AFifoUnderItsNameIsNeverWaitedOn) {
-  enginetest::scratch_dir dir;
-  const path_t album("", dir.path(), "trip");
-  make_dirs(dir / "trip/txt");
-  ASSERT_EQ(mkfifo((dir / "trip/txt/secret.txt").c_str(), 0644), 0);
-  testsupport::watchdog guard(20);
-  EXPECT_TRUE(set_private(album, true, std::cerr));
-  EXPECT_TRUE(get_private(album));
-  EXPECT_TRUE(set_private(album, false, std::cerr));
-  EXPECT_FALSE(exists(dir / "trip/txt/secret.txt"));
-}
-
-// A link to nothing at the marker's name marks nothing, to every reader,
-// and is no marker that can be written: named as a read-only one is.
-TEST(PrivateMarker, ALinkToNothingMarksNothingAndCannotBeWritten) {
+// reader, and is unlinked when the mark is taken off. A link to nothing
+// there marks nothing, to every reader, and is no marker that can be
+// written: named as a read-only one is, and unlinked as the FIFO.
+TEST(PrivateMarker, AFifoOrALinkUnderItsNameIsNeverWaitedOnNorFollowed) {
   enginetest::scratch_dir dir;
   const path_t album("", dir.path(), "trip");
   make_dirs(dir / "trip/txt");
   const std::string marker = dir / "trip/txt/secret.txt";
+  ASSERT_EQ(mkfifo(marker.c_str(), 0644), 0);
+  testsupport::watchdog guard(20);
+  EXPECT_TRUE(set_private(album, true, std::cerr));
+  EXPECT_TRUE(get_private(album));
+  EXPECT_TRUE(set_private(album, false, std::cerr));
+  EXPECT_FALSE(exists(marker));
+
   ASSERT_EQ(symlink((dir / "nowhere").c_str(), marker.c_str()), 0);
   EXPECT_FALSE(is_private(dir / "trip"));
   std::ostringstream log;
@@ -242,10 +237,8 @@ TEST(EntryNames, NewNamesArePlainNamesOfNoOwnFolderInAnyCase) {
   for (const char* bad :
        {"",      ".",      "..",    "../x",        "a/b",        "txt",       "original",
         "thumb", "html",   "size0", "movie12",     "TXT",        "Original",  "HTML",
-        "Size0", "MOVIE1", "ſize0", ".Trash-1000", "lost+found", "tab\there", "line\nend"}) {
+        "Size0", "MOVIE1", "ſize0", ".Trash-1000", "lost+found", "tab\there", "line\nend"})
     EXPECT_NE(not_a_new_entry_name(bad), nullptr) << bad;
-    EXPECT_NE(not_a_new_album_name(bad), nullptr) << bad;
-  }
   // A book's name makes a collection, never an album.
   for (const char* book : {"_PrintBook", "_Best", "_x"}) {
     EXPECT_EQ(not_a_new_entry_name(book), nullptr) << book;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "album/engine/diskentry.h"
 #include "album/engine/makealbum.h"
 #include "album/engine/tests/enginetest.h"
 #include "album/engine/tests/page_fixture.h"
@@ -215,7 +216,7 @@ std::vector<std::string> listed(const std::string& dir) {
 // each later one and "a:b.JPG" are named and stay on the card, the others
 // get their levels, pages and count, and the run ends with 1; so on an
 // import into the album again. IMG_0007.JPG and img_0007.jpeg would share
-// their zoom pages there. The link fallbacks say so as they did.
+// their zoom pages there.
 TEST(CaseFoldingDisk, NamesThatDifferOnlyInCaseOrCannotBeHeldCostOnlyThemselves) {
   enginetest::scratch_dir tmp;
   testsupport::exfat_disk disk(tmp / "disk", 64u << 20);
@@ -250,13 +251,13 @@ TEST(CaseFoldingDisk, NamesThatDifferOnlyInCaseOrCannotBeHeldCostOnlyThemselves)
     for (const std::string& name : kept)
       EXPECT_TRUE(read_file(album + "/original/" + name) == read_file(card + "/" + name)) << name;
     EXPECT_EQ(read_file(album + "/txt/count.txt"), "+3\n");
-    if (*into) continue;
-    const std::string size0 = album + "/size0/IMG_0100.JPG";
-    EXPECT_TRUE(has(r.err, "../original/IMG_0100.JPG to " + size0 + ": symlink failed.\n"));
-    EXPECT_TRUE(has(r.err, album + "/original/IMG_0100.JPG to " + size0 + ": hard link fail.\n"));
   }
   for (const std::string& name : names) EXPECT_TRUE(exists(card + "/" + name)) << name;
-  for (const char* level : {"size1", "thumb"}) EXPECT_EQ(listed(album + "/" + level), kept);
+  // An ordinary disk tells case apart; the card's own mount folder cannot tell.
+  for (const std::string& dir : {card, tmp / "disk"}) EXPECT_FALSE(tavolin::folds_case(dir)) << dir;
+  // A level the disk holds no link for is a copy.
+  for (const char* level : {"size0", "size1", "thumb"})
+    EXPECT_EQ(listed(album + "/" + level), kept) << level;
   EXPECT_TRUE(has(read_file(album + "/index.html"), "c.jpg"));
   EXPECT_TRUE(has(read_file(root + "/index.html"), "trip/index.html"));
 }
