@@ -1,12 +1,14 @@
 #include "album/engine/failed_files.h"
 
-#include <cerrno>
 #include <cstring>
 #include <sstream>
 
 namespace tavolin {
 
 namespace {
+
+// A full disk in ffmpeg's words.
+constexpr const char* ffmpeg_no_room = "No space left on device";
 
 // Lines that follow the reason in ffmpeg's output, or stand for none.
 const char* const says_nothing[] = {
@@ -86,7 +88,9 @@ std::string unfinished_output_cause(const std::string& text) {
 }
 
 bool tells_no_room(const std::string& text) {
-  return text.find(std::strerror(ENOSPC)) != std::string::npos;
+  // ffmpeg sets no locale: its words are the C library's untranslated
+  // ones, whatever the user's language.
+  return text.find(ffmpeg_no_room) != std::string::npos;
 }
 
 std::string failure_cause(const std::string& lines) {
