@@ -40,11 +40,8 @@ class batch_plan_t {
   void add(const path_t& location, const disk_entry_t& entry, bool in_collection) {
     std::string dir;
     location.make(dir);
+    // Another disk mounted here (an archive) is updated as what it holds.
     switch (entry.kind) {
-      case DISK_MOUNT:
-        // What another disk holds is never written to, and the user is told.
-        m_refused.push_back({dir, not_an_entry(location.middle, location.album)});
-        return;
       case DISK_BOOK:
         // Below a folder of the user's own a "_" folder is the user's too.
         if (in_collection)

@@ -27,12 +27,12 @@ using progress_signals_t = std::array<sigc::signal<void, double>*, 6>;
 // index page when any entry was visited. A folder below that the programs
 // did not make as a collection (no texts: a web site beside the albums)
 // gets no page and no book, its albums are updated all the same; a "_"
-// folder they did not make (the user's "_site") is no book; "txt",
-// hidden directories and "lost+found" below are passed over with
-// everything in them, and another disk mounted below is named and not
-// entered. A name that is no entry of collection (not_an_entry: a path,
-// a hidden folder, what the disk lists as "txt", a link, a mount ...) is
-// refused and named, the others are updated. Removes the temporary files a killed run left in
+// folder by a name no generated book has (the user's "_site") and
+// everything in it, "txt", hidden directories and "lost+found" below are
+// passed over; another disk mounted below is updated as what it holds. A
+// name that is no entry of collection (not_an_entry: a path, a hidden
+// folder, what the disk lists as "txt", a link ...) is refused and named,
+// the others are updated. Removes the temporary files a killed run left in
 // collection and its "txt". An album, a folder of one or a book given as
 // collection is refused (not_an_update_root). before(dir) runs before the
 // work on each directory (the window shows which). False when anything

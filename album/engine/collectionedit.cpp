@@ -138,11 +138,16 @@ const char* not_a_new_name(const std::string& collection, const std::string& nam
     const std::string::size_type slash = new_name.find('/', start);
     const std::string part =
         new_name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (slash == std::string::npos)
-      return album ? not_a_new_album_name(part) : not_a_new_entry_name(part);
-    if (const char* why = not_an_entry(dir, part)) return why;
-    if (judge_entry(dir, part).kind != DISK_COLLECTION)
-      return "refused, not moved: a folder part is no collection.";
+    if (slash == std::string::npos) {
+      if (const char* why = album ? not_a_new_album_name(part) : not_a_new_entry_name(part))
+        return why;
+      // A book's name only where nothing would leave the pages with it.
+      return part[0] == generated_dir_mark ? not_a_book_to_be(below(collection, name)) : nullptr;
+    }
+    disk_entry_t entry;
+    if (const char* why = not_an_entry(dir, part, &entry)) return why;
+    if (entry.kind != DISK_COLLECTION) return "refused, not moved: a folder part is no collection.";
+    if (entry.mounted) return "refused, not moved: a folder part is another disk.";
     dir = below(dir, part);
     start = slash + 1;
   }
@@ -164,6 +169,9 @@ bool rename_entry(const std::string& collection, const std::string& name,
     default: break;
   }
   if (unreachable) return refuse(log, from, unreachable);
+  // Another disk mounted on it or in it stays where it is.
+  std::string mount;
+  if (const char* why = not_removable(from, mount)) return refuse(log, mount, why);
   if (const char* why = not_a_new_name(collection, name, new_name))
     return refuse(log, from, ("new name \"" + new_name + "\" " + why).c_str());
   // Where the disk folds case, "Trip" is "trip" itself: only its case

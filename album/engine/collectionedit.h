@@ -79,8 +79,9 @@ bool make_album_dir(const path_t& dir, const std::string& title, const std::stri
 
 // Why the entry name of collection cannot be renamed to new_name, or
 // nullptr: every "/"-separated part of new_name but the last names a
-// collection the programs made (no link, no mount) inside the one before,
-// and the last part is a new entry's name; an album takes no "_" name.
+// collection the programs made (no link, no other disk) inside the one
+// before, and the last part is a new entry's name; an album takes no "_"
+// name, and a folder that holds albums or collections no book's name.
 const char* not_a_new_name(const std::string& collection, const std::string& name,
                            const std::string& new_name);
 
@@ -88,8 +89,9 @@ const char* not_a_new_name(const std::string& collection, const std::string& nam
 // directory part naming an existing collection, as in "2023/trip") with
 // rename(2). Refused, with a line on log and nothing changed: a collection
 // that is none (not_a_collection), an old name that is no entry
-// (not_an_entry: a link, a mount, what the disk lists as "txt" ...), a
-// new name not_a_new_name() refuses, and a target that exists, unless it
+// (not_an_entry: a link, what the disk lists as "txt" ...), an entry
+// another disk is mounted on or in (not_removable), a new name
+// not_a_new_name() refuses, and a target that exists, unless it
 // is the entry itself under another case on a disk that folds case.
 // True when the entry has its new name.
 bool rename_entry(const std::string& collection, const std::string& name,
@@ -99,8 +101,8 @@ bool rename_entry(const std::string& collection, const std::string& name,
 // it. Refused, with a line on log: a collection that is none
 // (not_a_collection: an album, a folder of one), a name that is no entry
 // (not_an_entry: "original", "txt" or what the disk lists as it, ".", a
-// "/", a symbolic link, a mount, no directory), and an entry that another
-// disk is mounted in. True when it is gone.
+// "/", a symbolic link, no directory), and an entry that another disk is
+// mounted on or in. True when it is gone.
 bool remove_entry(const std::string& collection, const std::string& name, std::ostream& log);
 
 // The kind of the generated book directory name: "_FailBook" ... as

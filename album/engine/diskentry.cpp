@@ -121,10 +121,6 @@ std::string listed_as(const std::string& dir, const std::string& name, const str
   return name;
 }
 
-bool is_book_dir(const std::string& path, const std::string& name) {
-  return is_book_name(name) || is_dir(below(path, txt_dir));
-}
-
 disk_entry_t judge(const std::string& dir, const std::string& name, bool listed) {
   disk_entry_t entry;
   entry.listed = name;
@@ -135,20 +131,23 @@ disk_entry_t judge(const std::string& dir, const std::string& name, bool listed)
     return entry;
   }
   if (!listed) entry.listed = listed_as(dir, name, st);
-  struct stat above;
   if (S_ISLNK(st.st_mode)) {
     entry.kind = DISK_LINK;
-  } else if (!S_ISDIR(st.st_mode)) {
+    return entry;
+  }
+  if (!S_ISDIR(st.st_mode)) {
     entry.kind = DISK_NOT_FOLDER;
-  } else if (stat(dir.empty() ? "." : dir.c_str(), &above) == 0 &&
-             is_mount_root(path, st, above.st_dev)) {
-    entry.kind = DISK_MOUNT;
-  } else if (is_own_folder_name(entry.listed)) {
+    return entry;
+  }
+  struct stat above;
+  entry.mounted =
+      stat(dir.empty() ? "." : dir.c_str(), &above) == 0 && is_mount_root(path, st, above.st_dev);
+  if (is_own_folder_name(entry.listed)) {
     entry.kind = DISK_OWN_FOLDER;
   } else if (!entry.listed.empty() && entry.listed[0] == generated_dir_mark) {
-    // Generated, never an album or a collection; the user's own "_site"
-    // is no book.
-    entry.kind = is_book_dir(path, entry.listed) ? DISK_BOOK : DISK_USERS_OWN;
+    // Generated, never an album or a collection; a "_" folder by another
+    // name ("_site", "_Holiday", texts or not) is the user's own.
+    entry.kind = is_book_name(entry.listed) ? DISK_BOOK : DISK_USERS_OWN;
   } else if (is_album_dir(path)) {
     entry.kind = DISK_ALBUM;
   } else {
@@ -203,9 +202,11 @@ bool is_own_folder_name(const std::string& name) {
 
 bool folds_to_own_folder_name(const std::string& name) { return is_own_folder_name(folded(name)); }
 
-bool is_book_name(const std::string& name) {
+bool is_book_name(const std::string& name) { return name == best_dir || is_list_book_name(name); }
+
+bool is_list_book_name(const std::string& name) {
   e_bestname_t kind;
-  return name == best_dir || bestname_from_bookdir(name, kind);
+  return bestname_from_bookdir(name, kind);
 }
 
 bool is_album_dir(const std::string& dir) { return is_dir(below(dir, original_dir)); }

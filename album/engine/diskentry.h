@@ -39,6 +39,10 @@ bool folds_to_own_folder_name(const std::string& name);
 // book's of the eight lists ("_PrintBook" ...).
 bool is_book_name(const std::string& name);
 
+// Whether name is a book's of the eight lists: the only "_" names a user
+// may give a folder ("_Best" the programs make themselves).
+bool is_list_book_name(const std::string& name);
+
 // Whether dir is an album: it has an "original" folder.
 bool is_album_dir(const std::string& dir);
 
@@ -52,12 +56,11 @@ enum e_disk_kind_t {
   DISK_MISSING,     // nothing has the name
   DISK_LINK,        // a symbolic link, never followed
   DISK_NOT_FOLDER,  // a file, a FIFO ...
-  DISK_MOUNT,       // another file system mounted there, never crossed
   DISK_OWN_FOLDER,  // one of the collection's own folders ("txt" ...)
-  DISK_BOOK,        // a "_" folder the programs made: "_Best", a book's name, or with "txt"
+  DISK_BOOK,        // a generated book's name: "_Best", "_PrintBook" ...
   DISK_ALBUM,       // has "original"
   DISK_COLLECTION,  // is_collection_dir
-  DISK_USERS_OWN,   // a folder the programs did not make
+  DISK_USERS_OWN,   // a folder the programs did not make, any other "_" name among them
 };
 
 struct disk_entry_t {
@@ -66,6 +69,10 @@ struct disk_entry_t {
   // folds case the listed entry the given spelling stands for.
   std::string listed;
   int err = 0;  // DISK_MISSING: why it could not be found
+  // A folder where another file system is mounted (an archive disk, a bind
+  // mount): judged by what it holds, and updated, but never renamed or
+  // removed, which would cross onto that disk.
+  bool mounted = false;
 };
 
 // What the one plain name (no "/") is in the folder dir.

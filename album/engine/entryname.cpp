@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <list>
 #include <utility>
 
 #include "album/engine/diskentry.h"
@@ -22,6 +23,7 @@ constexpr const char* not_folder_refused = "refused, not an entry: not a folder.
 constexpr const char* own_folder_refused =
     "refused, not an entry name: a folder of the album's own.";
 constexpr const char* album_not_collection = "refused, not a collection: an album.";
+constexpr const char* users_own_refused = "refused, not a collection: a folder of the user's own.";
 
 // The folder dir leads to, links and "." and ".." followed; "" where it
 // is not there.
@@ -51,7 +53,6 @@ const char* not_reachable(const disk_entry_t& entry) {
     case DISK_MISSING: return std::strerror(entry.err);
     case DISK_LINK: return link_refused;
     case DISK_NOT_FOLDER: return not_folder_refused;
-    case DISK_MOUNT: return mount_refused;
     case DISK_OWN_FOLDER: return own_folder_refused;
     default: break;
   }
@@ -61,10 +62,25 @@ const char* not_reachable(const disk_entry_t& entry) {
 
 // not_an_entry_place(), with what the disk holds under name in entry.
 const char* not_a_place(const std::string& dir, const std::string& name, disk_entry_t& entry) {
-  if (const char* why = not_a_collection(dir)) return why;
+  if (const char* why = not_an_album_holder(dir)) return why;
   if (const char* why = not_an_entry_name(name)) return why;
   entry = judge_entry(dir, name);
-  return entry.kind == DISK_MISSING ? nullptr : not_reachable(entry);
+  if (entry.kind != DISK_MISSING)
+    if (const char* why = not_reachable(entry)) return why;
+  // A folder of the user's own keeps the albums put there by hand; nothing
+  // new is made in it.
+  if (entry.kind != DISK_ALBUM && is_users_own_folder(dir)) return users_own_refused;
+  return nullptr;
+}
+
+// Whether the folder dir holds a folder other than its own ("txt") and
+// those passed over: an album, a collection, a folder of the user's own.
+bool holds_entries(const std::string& dir) {
+  std::list<std::string> names;
+  if (!libutils::getdirs(names, dir)) return true;  // unknown: taken as holding some
+  for (const std::string& name : names)
+    if (!is_passed_over(name) && !is_own_folder_name(name)) return true;
+  return false;
 }
 
 // What an entry that is no album is, as a refusal.
@@ -98,17 +114,21 @@ const char* not_a_new_entry_name(const std::string& name) {
   if (holds_control(name)) return "refused, not an entry name: it holds a control character.";
   // An album root is carried to cards, whose disks fold case.
   if (folds_to_own_folder_name(name)) return own_folder_refused;
+  // Updates pass over any other "_" folder: what it held would leave every
+  // page.
+  if (name[0] == generated_dir_mark && !is_list_book_name(name))
+    return "refused, not an entry name: a name beginning with \"_\" is a book's: _FailBook, "
+           "_GoodBook, _BestBook, _ApplyBook, _SubmitBook, _SaleBook, _PrintBook or _UploadBook.";
   return nullptr;
 }
 
 const char* not_a_new_album_name(const std::string& name) {
-  if (const char* why = not_a_new_entry_name(name)) return why;
-  if (name[0] == generated_dir_mark)
+  if (!name.empty() && name[0] == generated_dir_mark)
     return "refused, not an entry name: names beginning with \"_\" are the books'.";
-  return nullptr;
+  return not_a_new_entry_name(name);
 }
 
-const char* not_a_collection(const std::string& dir) {
+const char* not_an_album_holder(const std::string& dir) {
   const std::string real = real_dir(dir);
   if (real.empty()) return nullptr;  // its listing names the cause
   if (is_album_dir(real)) return album_not_collection;
@@ -119,9 +139,23 @@ const char* not_a_collection(const std::string& dir) {
     if (is_album_dir(parent)) return "refused, not a collection: a folder of an album.";
     if (is_collection_dir(parent)) return "refused, not a collection: a folder of a collection.";
   }
-  if (!is_collection_dir(real) && inside_the_albums(parent))
-    return "refused, not a collection: a folder of the user's own.";
   return nullptr;
+}
+
+bool is_users_own_folder(const std::string& dir) {
+  const std::string real = real_dir(dir);
+  if (real.empty() || real == "/") return false;
+  std::string parent, name;
+  split_last(real, parent, name);
+  if (!inside_the_albums(parent)) return false;
+  // A "_" folder among the albums is a generated book's, or the user's.
+  if (name[0] == generated_dir_mark) return !is_book_name(name);
+  return !is_album_dir(real) && !is_collection_dir(real);
+}
+
+const char* not_a_collection(const std::string& dir) {
+  if (const char* why = not_an_album_holder(dir)) return why;
+  return is_users_own_folder(dir) ? users_own_refused : nullptr;
 }
 
 const char* not_an_update_root(const std::string& dir) {
@@ -145,8 +179,16 @@ const char* not_an_entry(const std::string& dir, const std::string& name, disk_e
 }
 
 const char* not_removable(const std::string& entry_dir, std::string& mount) {
-  mount = mount_below(entry_dir);
+  std::string parent, name;
+  split_last(entry_dir, parent, name);
+  mount = judge_entry(parent, name).mounted ? entry_dir : mount_below(entry_dir);
   return mount.empty() ? nullptr : mount_refused;
+}
+
+const char* not_a_book_to_be(const std::string& entry_dir) {
+  return holds_entries(entry_dir)
+             ? "refused, not renamed: a folder with albums or collections in it is no book."
+             : nullptr;
 }
 
 const char* not_an_entry_place(const std::string& dir, const std::string& name) {
@@ -175,12 +217,18 @@ const char* not_a_new_album(const std::string& dir, const std::string& name) {
 }
 
 const char* not_a_new_collection(const std::string& dir, const std::string& name) {
-  if (const char* why = not_a_new_entry_name(name)) return why;
   disk_entry_t entry;
   if (const char* why = not_a_place(dir, name, entry)) return why;
-  if (entry.kind == DISK_ALBUM) return album_not_collection;
-  if (entry.kind == DISK_USERS_OWN) return "refused, not a collection: a folder of the user's own.";
-  return nullptr;
+  // What is there is told first: a book's name that is there is that book.
+  switch (entry.kind) {
+    case DISK_ALBUM: return album_not_collection;
+    case DISK_BOOK:
+      return entry.listed == best_dir ? "refused, not a collection: the best album."
+                                      : "refused, not a collection: a book.";
+    case DISK_USERS_OWN: return users_own_refused;
+    default: break;
+  }
+  return not_a_new_entry_name(name);
 }
 
 }  // namespace tavolin

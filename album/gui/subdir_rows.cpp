@@ -6,6 +6,7 @@
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/comment.h"
+#include "album/engine/diskentry.h"
 #include "album/engine/layout.h"
 #include "album/gui/cell_grid.h"
 #include "album/gui/row_table.h"
@@ -38,7 +39,9 @@ bool list_subdirs(const std::string& dir, std::list<std::string>& names,
   names.reverse();
   found.reserve(names.size());
   for (const std::string& name : names) {
-    if (name == txt_dir) continue;
+    // A "_" folder by a name no generated book has is the user's own: no
+    // book to open, nothing of it the programs update.
+    if (name == txt_dir || (name[0] == generated_dir_mark && !is_book_name(name))) continue;
     subdir_t sub{name, "", ""};
     std::string last;
     if (loadcommenttxt(path_t("", dir, name), sub.title, sub.head, last))

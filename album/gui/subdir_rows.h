@@ -27,7 +27,8 @@ struct subdir_t {
   std::string name, title, head;
 };
 // names: the subdirectories of dir, in the reverse of the listing order;
-// found: those but "txt" whose comments load. False when dir cannot be
+// found: those but "txt" and "_" folders of the user's own whose comments
+// load. False when dir cannot be
 // listed.
 bool list_subdirs(const std::string& dir, std::list<std::string>& names,
                   std::vector<subdir_t>& found);

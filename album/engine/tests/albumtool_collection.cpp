@@ -9,6 +9,7 @@
 #include "album/engine/batchupdate.h"
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
+#include "album/engine/entryname.h"
 #include "album/engine/exif.h"
 #include "album/engine/layout.h"
 #include "album/engine/makealbum.h"
@@ -73,7 +74,10 @@ int newalbum_cmd(int argc, char** argv) {
   // An album that lost some of its files is listed all the same, as the
   // hub lists it.
   const bool made = makealbumwithrotate(from, files, to, s[0], s[1], s[2], s[3], std::cerr);
-  const bool paged = makehtmlbook(collection, std::cerr);
+  // A folder of the user's own that holds the album keeps its own page.
+  std::string holder;
+  collection.make(holder);
+  const bool paged = is_users_own_folder(holder) || makehtmlbook(collection, std::cerr);
   return made && paged ? 0 : 1;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/entryname.h"
 #include "album/engine/scan.h"
@@ -219,6 +220,14 @@ TEST(RenameEntry, RunsNoShellAndRefusesUnsafeOrTakenNames) {
       << album_log.str();
   ASSERT_TRUE(rename_entry(coll, "taken", "_PrintBook", log)) << log.str();
   ASSERT_TRUE(rename_entry(coll, "_PrintBook", "taken", log)) << log.str();
+  // One that holds albums would take them off every page.
+  make_dirs(coll + "/2023/inner/original");
+  for (const char* book : {"_Trips", "_SaleBook"}) {
+    std::ostringstream refused;
+    EXPECT_FALSE(rename_entry(coll, "2023", book, refused)) << book;
+    EXPECT_NE(refused.str(), "") << book;
+  }
+  EXPECT_TRUE(exists(coll + "/2023/inner/original"));
 
   // A move into an existing collection of the same hub.
   ASSERT_TRUE(rename_entry(coll, "trip", "2023/trip", log));
@@ -239,11 +248,15 @@ TEST(EntryNames, NewNamesArePlainNamesOfNoOwnFolderInAnyCase) {
         "thumb", "html",   "size0", "movie12",     "TXT",        "Original",  "HTML",
         "Size0", "MOVIE1", "ſize0", ".Trash-1000", "lost+found", "tab\there", "line\nend"})
     EXPECT_NE(not_a_new_entry_name(bad), nullptr) << bad;
-  // A book's name makes a collection, never an album.
-  for (const char* book : {"_PrintBook", "_Best", "_x"}) {
-    EXPECT_EQ(not_a_new_entry_name(book), nullptr) << book;
+  // A book's name of the eight lists makes a collection (the book),
+  // never an album; any other "_" name nothing.
+  EXPECT_EQ(not_a_new_entry_name("_PrintBook"), nullptr);
+  for (const char* book : {"_PrintBook", "_Best", "_x", "_Holiday"})
     EXPECT_NE(not_a_new_album_name(book), nullptr) << book;
-  }
+  for (const char* other : {"_Best", "_x", "_Holiday", "_printbook"})
+    EXPECT_NE(std::string(not_a_new_entry_name(other)).find("is a book's: _FailBook"),
+              std::string::npos)
+        << other;
   // An entry there is judged by what the disk holds: "Thumb" is a folder
   // of the user's own where the disk tells case apart. A line end in a
   // name made by hand does not hide the entry from its own removal.
@@ -333,8 +346,29 @@ TEST(RemoveEntry, NothingMountedInTheCollectionGoes) {
   }
   std::ostringstream log;
   EXPECT_FALSE(rename_entry(coll, "bound", "moved", log));
-  EXPECT_TRUE(exists(dir / "outside/original/b.jpg"));
+  EXPECT_FALSE(rename_entry(coll, "trip", "moved", log));
+  EXPECT_TRUE(exists(coll + "/trip/original/original/b.jpg"));
   for (const char* at : {"bound", "trip/original"}) umount2((coll + "/" + at).c_str(), MNT_DETACH);
+}
+
+// A book or the best album that is there is no collection to make or to
+// rewrite, and a "_" folder by another name is the user's own: none of
+// them gets a collection's texts or page.
+TEST(EntryNames, ABookThereIsNoNewCollectionNorAnotherUnderscoreFolder) {
+  enginetest::scratch_dir dir;
+  const std::string coll = dir / "coll";
+  for (const char* texts : {"txt", "_PrintBook/txt", "_Best/txt", "_Holiday/txt"}) {
+    make_dirs(coll + "/" + texts);
+    write_file(coll + "/" + texts + "/head.txt", "T\r\nT\r\n");
+  }
+  EXPECT_STREQ(not_a_new_collection(coll, "_PrintBook"), "refused, not a collection: a book.");
+  EXPECT_STREQ(not_a_new_collection(coll, "_Best"), "refused, not a collection: the best album.");
+  EXPECT_STREQ(not_a_new_collection(coll, "_Holiday"),
+               "refused, not a collection: a folder of the user's own.");
+  EXPECT_EQ(not_a_new_collection(coll, "_SaleBook"), nullptr);
+  std::ostringstream log;
+  EXPECT_FALSE(makehtmlbook(path_t("", coll, "_Holiday"), log));
+  EXPECT_FALSE(exists(coll + "/_Holiday/index.html"));
 }
 
 TEST(BookKind, FollowsTheDirectoryNameWithBestForUnknownNames) {
