@@ -42,7 +42,16 @@ const char* const temp_like_name =
     "not imported: its name is one the programs give their unfinished files, which they remove; "
     "renamed, it can be imported.";
 
-enum class import_step_t { copy, skip, refused, text_name, not_regular, left_out, differs };
+enum class import_step_t {
+  copy,
+  skip,
+  refused,
+  text_name,
+  not_regular,
+  left_out,
+  differs,
+  unfinished
+};
 
 const char* const differs_text =
     "not imported: a different file of this name is in the album, not replaced.";
@@ -50,13 +59,15 @@ const char* const differs_text =
 // What becomes of a file to be copied as the album stands now: nothing
 // holds its name (copy), or a file does, in any spelling the disk takes
 // for it (a disk that folds case finds IMG_0100.JPG by img_0100.jpg):
-// the same bytes (skip), or others, which are never replaced.
+// the same bytes (skip), the empty file a killed import left
+// (unfinished), or others, which are never replaced.
 import_step_t step_as_it_stands(const std::string& source, const std::string& target) {
   // Importing from the album's own "original": the file is there already.
   if (same_inode(source, target)) return import_step_t::skip;
   if (!entry_exists(target)) return import_step_t::copy;
   // The same file imported again.
-  return same_bytes(source, target) ? import_step_t::skip : import_step_t::differs;
+  if (same_bytes(source, target)) return import_step_t::skip;
+  return libutils::is_empty_regular(target) ? import_step_t::unfinished : import_step_t::differs;
 }
 
 struct planned_t {
@@ -115,16 +126,19 @@ std::vector<planned_t> plan_import(const std::string& from, const std::vector<fi
   return steps;
 }
 
-// Puts name in as a new file when nothing holds its name yet. False only
-// when the copy cannot be written (a full disk), which ends the import; a
-// file that costs only itself goes to failed.
+// Puts name in as a new file when nothing holds its name yet, or only an
+// unfinished copy does. False only when the copy cannot be written (a full
+// disk), which ends the import; a file that costs only itself goes to
+// failed.
 bool put_in(const std::string& source, const std::string& target, const std::string& name,
             std::ostream& log, failed_files_t& failed) {
   import_step_t now = step_as_it_stands(source, target);
   copy_fault_t fault = copy_fault_t::writing;
   int err = 0;
-  if (now == import_step_t::copy) {
-    if (copy_new(source, target, fault)) return true;
+  if (now == import_step_t::copy || now == import_step_t::unfinished) {
+    if (now == import_step_t::copy ? copy_new(source, target, fault)
+                                   : copy_over_empty(source, target, fault))
+      return true;
     err = errno;
     // A file that took the name meanwhile is never replaced either.
     if (fault == copy_fault_t::naming && err == EEXIST) now = step_as_it_stands(source, target);

@@ -41,7 +41,8 @@ std::string level_not_a_file(const path_t& path, const std::string& name, unsign
 // Copies each file of from into path's "original" (media) or "txt"
 // (anything else), with its times, each by way of a temporary name. A file
 // that already is its target or holds the same bytes, or a non-media file
-// named like one of the album's own text files, is skipped. A name that is
+// named like one of the album's own text files, is skipped; an empty file
+// under its name, which a killed import left, is replaced. A name that is
 // no file name (not_a_file_name(), util.h) or not a regular file (a FIFO,
 // device or socket), a file whose name stands
 // in the album with other bytes (the album's file stays as it is), or a
