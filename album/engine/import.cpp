@@ -127,27 +127,29 @@ std::vector<planned_t> plan_import(const std::string& from, const std::vector<fi
 }
 
 // Puts name in as a new file when nothing holds its name yet, or only an
-// unfinished copy does. False only when the copy cannot be written (a full
-// disk), which ends the import; a file that costs only itself goes to
-// failed.
-bool put_in(const std::string& source, const std::string& target, const std::string& name,
-            std::ostream& log, failed_files_t& failed) {
+// unfinished copy does; a file that costs only itself goes to failed.
+// A copy that cannot be written (a full disk) stops the import: stopped
+// gets why, and each later file the album does not hold goes to failed.
+void put_in(const std::string& source, const std::string& target, const std::string& name,
+            std::ostream& log, failed_files_t& failed, std::string& stopped) {
   import_step_t now = step_as_it_stands(source, target);
   copy_fault_t fault = copy_fault_t::writing;
   int err = 0;
-  if (now == import_step_t::copy || now == import_step_t::unfinished) {
+  if (stopped.empty() && (now == import_step_t::copy || now == import_step_t::unfinished)) {
     if (now == import_step_t::copy ? copy_new(source, target, fault)
                                    : copy_over_empty(source, target, fault))
-      return true;
+      return;
     err = errno;
     // A file that took the name meanwhile is never replaced either.
     if (fault == copy_fault_t::naming && err == EEXIST) now = step_as_it_stands(source, target);
   }
-  if (now == import_step_t::skip) return true;
+  if (now == import_step_t::skip) return;
   libutils::error();
-  if (now == import_step_t::differs) {
-    failed.add(name, differs_text);
-    return true;
+  if (now == import_step_t::differs || !stopped.empty()) {
+    failed.add(name, now == import_step_t::differs
+                         ? differs_text
+                         : "not copied: the import stopped before it: " + stopped);
+    return;
   }
   const std::string why =
       fault == copy_fault_t::source ? why_unreadable(source, err) : std::strerror(err);
@@ -159,11 +161,13 @@ bool put_in(const std::string& source, const std::string& target, const std::str
   // A camera file that cannot be read, or a name the disk cannot hold,
   // costs only itself; a copy that cannot be written (a full disk) ends
   // the import.
-  if (fault == copy_fault_t::writing)
-    return libutils::fail_to(log, target, ": file copy fail, ", why);
+  if (fault == copy_fault_t::writing) {
+    stopped = as_sentence(why);
+    libutils::fail_to(log, target, ": file copy fail, ", why);
+    return;
+  }
   if (fault == copy_fault_t::source) libutils::fail(source, ": ", why);
   libutils::fail(target, ": file copy fail, ", why);
-  return true;
 }
 
 }  // namespace
@@ -207,6 +211,7 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
   path.make(original, original_dir);
   mkdir(original.c_str(), 0755);
   const std::vector<planned_t> steps = plan_import(from, files, path);
+  std::string stopped;  // why the copies stopped, "" while they go on
   const std::size_t n = files.size();
   for (std::size_t k = 0; k < n; ++k) {
     const std::string& name = files[k].name;
@@ -225,13 +230,12 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
     } else if (step == import_step_t::left_out) {
       libutils::error();
       failed.add(name, "not imported: " + as_sentence(clash_reason(name, steps[k].holder)));
-    } else if (step == import_step_t::copy &&
-               !put_in(source, target_of(path, name), name, log, failed)) {
-      return false;
+    } else if (step == import_step_t::copy) {
+      put_in(source, target_of(path, name), name, log, failed, stopped);
     }
     emit_progress(progress, k, n);
   }
-  return true;
+  return stopped.empty();
 }
 
 }  // namespace tavolin

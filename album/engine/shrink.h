@@ -57,8 +57,9 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
                sigc::signal<void, double>& progress);
 // The same with each file that is left out in failed, not on log: as
 // above, and a camera file that cannot be read, which cost only
-// themselves. False only when the copying ended at a copy that cannot be
-// written (a full disk), whose line goes to log.
+// themselves. False only when the copying stopped at a copy that cannot be
+// written (a full disk), whose line goes to log; that file and each later
+// one the album does not hold go to failed.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress, std::ostream& log, failed_files_t& failed);
 

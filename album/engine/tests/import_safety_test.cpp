@@ -280,6 +280,31 @@ TEST_F(ImportSafety, OnlyAnEmptyFileIsAnUnfinishedCopy) {
   EXPECT_NE(log.str().find("\nb.jpg: an unfinished copy, empty: "), std::string::npos) << log.str();
 }
 
+// A disk that fills while the card's files are copied: the run ends with
+// 1 and names each card file that is not in the album afterwards.
+TEST(ImportIntoExisting, AFullDiskNamesEveryCardFileItLeftOut) {
+  REQUIRE_OWN_MOUNTS();
+  enginetest::scratch_dir tmp;
+  const std::string home = tmp / "home", card = tmp / "card", root = tmp / "root";
+  testsupport::small_tmpfs disk{root, 150u << 10};
+  ASSERT_TRUE(disk.ok()) << disk.why();
+  for (const std::string& dir : {home, card, root + "/txt"}) enginetest::make_dirs(dir);
+  std::vector<std::string> args{"new-album", card, root, "trip", "T", "h", "l"};
+  for (uint32_t k = 11; k <= 26; ++k) {
+    args.push_back("D0" + std::to_string(k) + ".jpg");
+    ASSERT_TRUE(write_photo(card + "/" + args.back(), 240, 180, k));
+  }
+  const pagetest::run_result_t r = pagetest::albumtool(home, args, pagetest::hang_seconds);
+  EXPECT_EQ(r.status, 1);
+  int left_out = 0;
+  for (auto name = args.begin() + 7; name != args.end(); ++name) {
+    if (read_file(root + "/trip/original/" + *name) == read_file(card + "/" + *name)) continue;
+    ++left_out;
+    EXPECT_NE(r.err.find("\n" + *name + ": not copied: "), std::string::npos) << *name << r.err;
+  }
+  EXPECT_GT(left_out, 1) << "the disk did not fill";
+}
+
 // Runs copy in a child whose files may not grow beyond limit bytes (as
 // on a full card or disk); returns the child's exit status.
 template <class Copy>
