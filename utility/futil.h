@@ -200,6 +200,16 @@ bool commit_temp(int fd, const std::string& temp, const std::string& target, flu
 // or one taken).
 bool commit_new(int fd, const std::string& temp, const std::string& target, flush_t flush,
                 bool* naming = nullptr);
+// Whether path is a regular file of no bytes, not a link: what commit_new()
+// leaves under its target where it takes the name with an empty file
+// first and its run is killed before the rename.
+bool is_empty_regular(const std::string& path);
+// Ends a temporary file of make_temp_beside() as commit_new() does, but in
+// the place of such an empty file at target: it is renamed over target
+// only while target is still one. Anything else there (a file with bytes,
+// a link) is never replaced, and refuses it with EEXIST.
+bool commit_over_empty(int fd, const std::string& temp, const std::string& target, flush_t flush,
+                       bool* naming = nullptr);
 // Closes fd and removes temp, keeping errno: a replacement given up.
 void abandon_temp(int fd, const std::string& temp);
 

@@ -84,20 +84,48 @@ bool commit_temp(int fd, const std::string& temp, const std::string& target, flu
   return false;
 }
 
-bool commit_new(int fd, const std::string& temp, const std::string& target, flush_t flush,
-                bool* naming) {
+namespace {
+
+// Flushes fd to the disk when asked and closes it, then gives temp its
+// name by place (false with errno set); on false the temporary file is
+// removed. *naming (when given) tells whether the bytes were whole.
+template <class Place>
+bool commit_by(int fd, const std::string& temp, flush_t flush, bool* naming, Place place) {
   if (naming) *naming = false;
   int cause = 0;
   if (flush == flush_t::to_disk && ::fsync(fd) != 0) cause = errno;
   if (::close(fd) != 0 && cause == 0) cause = errno;
   if (cause == 0) {
     if (naming) *naming = true;
-    if (place_new(temp, target)) return true;
+    if (place()) return true;
     cause = errno;
   }
   ::unlink(temp.c_str());
   errno = cause;
   return false;
+}
+
+}  // namespace
+
+bool commit_new(int fd, const std::string& temp, const std::string& target, flush_t flush,
+                bool* naming) {
+  return commit_by(fd, temp, flush, naming, [&] { return place_new(temp, target); });
+}
+
+bool is_empty_regular(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+bool commit_over_empty(int fd, const std::string& temp, const std::string& target, flush_t flush,
+                       bool* naming) {
+  return commit_by(fd, temp, flush, naming, [&] {
+    // Asked again at the last moment: a file that got bytes meanwhile
+    // stays.
+    if (is_empty_regular(target)) return ::rename(temp.c_str(), target.c_str()) == 0;
+    errno = EEXIST;
+    return false;
+  });
 }
 
 bool replace_bytes(const std::string& target, const void* bytes, std::size_t size, flush_t flush,

@@ -42,7 +42,16 @@ const char* const temp_like_name =
     "not imported: its name is one the programs give their unfinished files, which they remove; "
     "renamed, it can be imported.";
 
-enum class import_step_t { copy, skip, refused, text_name, not_regular, left_out, differs };
+enum class import_step_t {
+  copy,
+  skip,
+  refused,
+  text_name,
+  not_regular,
+  left_out,
+  differs,
+  unfinished
+};
 
 const char* const differs_text =
     "not imported: a different file of this name is in the album, not replaced.";
@@ -50,13 +59,15 @@ const char* const differs_text =
 // What becomes of a file to be copied as the album stands now: nothing
 // holds its name (copy), or a file does, in any spelling the disk takes
 // for it (a disk that folds case finds IMG_0100.JPG by img_0100.jpg):
-// the same bytes (skip), or others, which are never replaced.
+// the same bytes (skip), the empty file a killed import left
+// (unfinished), or others, which are never replaced.
 import_step_t step_as_it_stands(const std::string& source, const std::string& target) {
   // Importing from the album's own "original": the file is there already.
   if (same_inode(source, target)) return import_step_t::skip;
   if (!entry_exists(target)) return import_step_t::copy;
   // The same file imported again.
-  return same_bytes(source, target) ? import_step_t::skip : import_step_t::differs;
+  if (same_bytes(source, target)) return import_step_t::skip;
+  return libutils::is_empty_regular(target) ? import_step_t::unfinished : import_step_t::differs;
 }
 
 struct planned_t {
@@ -115,25 +126,30 @@ std::vector<planned_t> plan_import(const std::string& from, const std::vector<fi
   return steps;
 }
 
-// Puts name in as a new file when nothing holds its name yet. False only
-// when the copy cannot be written (a full disk), which ends the import; a
-// file that costs only itself goes to failed.
-bool put_in(const std::string& source, const std::string& target, const std::string& name,
-            std::ostream& log, failed_files_t& failed) {
+// Puts name in as a new file when nothing holds its name yet, or only an
+// unfinished copy does; a file that costs only itself goes to failed.
+// A copy that cannot be written (a full disk) stops the import: stopped
+// gets why, and each later file the album does not hold goes to failed.
+void put_in(const std::string& source, const std::string& target, const std::string& name,
+            std::ostream& log, failed_files_t& failed, std::string& stopped) {
   import_step_t now = step_as_it_stands(source, target);
   copy_fault_t fault = copy_fault_t::writing;
   int err = 0;
-  if (now == import_step_t::copy) {
-    if (copy_new(source, target, fault)) return true;
+  if (stopped.empty() && (now == import_step_t::copy || now == import_step_t::unfinished)) {
+    if (now == import_step_t::copy ? copy_new(source, target, fault)
+                                   : copy_over_empty(source, target, fault))
+      return;
     err = errno;
     // A file that took the name meanwhile is never replaced either.
     if (fault == copy_fault_t::naming && err == EEXIST) now = step_as_it_stands(source, target);
   }
-  if (now == import_step_t::skip) return true;
+  if (now == import_step_t::skip) return;
   libutils::error();
-  if (now == import_step_t::differs) {
-    failed.add(name, differs_text);
-    return true;
+  if (now == import_step_t::differs || !stopped.empty()) {
+    failed.add(name, now == import_step_t::differs
+                         ? differs_text
+                         : "not copied: the import stopped before it: " + stopped);
+    return;
   }
   const std::string why =
       fault == copy_fault_t::source ? why_unreadable(source, err) : std::strerror(err);
@@ -145,11 +161,13 @@ bool put_in(const std::string& source, const std::string& target, const std::str
   // A camera file that cannot be read, or a name the disk cannot hold,
   // costs only itself; a copy that cannot be written (a full disk) ends
   // the import.
-  if (fault == copy_fault_t::writing)
-    return libutils::fail_to(log, target, ": file copy fail, ", why);
+  if (fault == copy_fault_t::writing) {
+    stopped = as_sentence(why);
+    libutils::fail_to(log, target, ": file copy fail, ", why);
+    return;
+  }
   if (fault == copy_fault_t::source) libutils::fail(source, ": ", why);
   libutils::fail(target, ": file copy fail, ", why);
-  return true;
 }
 
 }  // namespace
@@ -193,6 +211,7 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
   path.make(original, original_dir);
   mkdir(original.c_str(), 0755);
   const std::vector<planned_t> steps = plan_import(from, files, path);
+  std::string stopped;  // why the copies stopped, "" while they go on
   const std::size_t n = files.size();
   for (std::size_t k = 0; k < n; ++k) {
     const std::string& name = files[k].name;
@@ -211,13 +230,12 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
     } else if (step == import_step_t::left_out) {
       libutils::error();
       failed.add(name, "not imported: " + as_sentence(clash_reason(name, steps[k].holder)));
-    } else if (step == import_step_t::copy &&
-               !put_in(source, target_of(path, name), name, log, failed)) {
-      return false;
+    } else if (step == import_step_t::copy) {
+      put_in(source, target_of(path, name), name, log, failed, stopped);
     }
     emit_progress(progress, k, n);
   }
-  return true;
+  return stopped.empty();
 }
 
 }  // namespace tavolin

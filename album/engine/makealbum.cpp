@@ -13,6 +13,7 @@
 #include "album/engine/layout.h"
 #include "album/engine/nameclash.h"
 #include "album/engine/photolevels.h"
+#include "album/engine/safefile.h"
 #include "album/engine/shrink.h"
 #include "album/engine/util.h"
 #include "utility/failure.h"
@@ -21,6 +22,9 @@
 namespace tavolin {
 
 namespace {
+
+const char* const unfinished_copy_text =
+    "an unfinished copy, empty: the album does not hold this camera file; import it again.";
 
 // Whether path is a place for an album, an existing one with existing:
 // its name one entry of a collection, so that nothing outside it is
@@ -63,33 +67,41 @@ bool tell_failed(const failed_files_t& failed, std::ostream& log) {
 
 // The photos of files that stand in the album already and are given no
 // turn: the copy skips them (it leaves out other bytes under their names), and
-// their levels stay as an earlier import made them.
+// their levels stay as an earlier import made them. The empty file a killed
+// import left is no photo: the copy replaces it.
 std::set<std::string> kept_photos(const std::vector<files_t>& files, const path_t& path) {
   std::set<std::string> kept;
   for (const files_t& file : files) {
     struct stat st;
-    if (file.rotation == 0 && is_photo_name(file.name) &&
-        lstat(file_in(path, original_dir, file.name).c_str(), &st) == 0)
+    const std::string original = file_in(path, original_dir, file.name);
+    if (file.rotation == 0 && is_photo_name(file.name) && lstat(original.c_str(), &st) == 0 &&
+        !libutils::is_empty_regular(original))
       kept.insert(file.name);
   }
   return kept;
 }
 
-// files without those whose pages and levels another file of the album
-// holds: each goes to failed, and keeps what it has.
+// files without those that get no levels: a file whose pages and levels
+// another file of the album holds, which keeps what it has, and the empty
+// file a killed import left under a camera file's name, which only the
+// import can mend. Each goes to failed.
 std::vector<files_t> without_left_out(const std::vector<files_t>& files, const path_t& path,
                                       failed_files_t& failed) {
   const std::map<std::string, std::string> left = left_out_files(path);
   std::vector<files_t> own;
   for (const files_t& file : files) {
     const auto holder = left.find(file.name);
-    if (holder == left.end()) {
+    if (holder != left.end()) {
+      libutils::error();
+      failed.add(file.name, "no levels or pages of its own: " +
+                                as_sentence(clash_reason(file.name, holder->second)));
+    } else if (is_media_name(file.name) &&
+               is_unfinished_copy(file_in(path, original_dir, file.name))) {
+      libutils::error();
+      failed.add(file.name, unfinished_copy_text);
+    } else {
       own.push_back(file);
-      continue;
     }
-    libutils::error();
-    failed.add(file.name, "no levels or pages of its own: " +
-                              as_sentence(clash_reason(file.name, holder->second)));
   }
   return own;
 }

@@ -37,10 +37,12 @@ bool makealbumwithrotate(const std::string& from, const std::vector<files_t>& fi
 // Remakes the missing levels of files (all levels of a file with a
 // rotation) and rewrites the pages, as makealbumwithrotate does after its
 // copy, with the same lines on log. A file whose zoom pages or movie levels
-// another file of the album holds (nameclash.h) gets none made and is told
-// of as a failed one. A path that is no album (not_an_album, entryname.h:
-// as for makealbumwithrotate, and no "original" folder) is refused and
-// named, nothing touched. copying is not used.
+// another file of the album holds (nameclash.h), and a camera file's name
+// that holds only the empty file a killed import left (is_unfinished_copy,
+// safefile.h; an import of the card file mends it), get none made and are
+// told of as failed ones. A path that is no album (not_an_album,
+// entryname.h: as for makealbumwithrotate, and no "original" folder) is
+// refused and named, nothing touched. copying is not used.
 bool updatealbum(const path_t& path, const std::vector<files_t>& files,
                  sigc::signal<void, double>& copying, sigc::signal<void, double>& shrinking,
                  sigc::signal<void, double>& pages, sigc::signal<void, double>& zoom_pages,

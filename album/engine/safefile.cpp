@@ -128,14 +128,29 @@ bool copy_replacing(const std::string& source, const std::string& target) {
   return !temp.empty() && libutils::commit_temp(out, temp, target, libutils::flush_t::to_disk);
 }
 
-bool copy_new(const std::string& source, const std::string& target, copy_fault_t& fault) {
+namespace {
+
+// copy_aside(), then commit (libutils::commit_new or commit_over_empty).
+template <class Commit>
+bool copy_committed(const std::string& source, const std::string& target, copy_fault_t& fault,
+                    Commit commit) {
   int out = -1;
   const std::string temp = copy_aside(source, target, out, fault);
   if (temp.empty()) return false;
   bool naming = false;
-  if (libutils::commit_new(out, temp, target, libutils::flush_t::to_disk, &naming)) return true;
+  if (commit(out, temp, target, libutils::flush_t::to_disk, &naming)) return true;
   fault = naming ? copy_fault_t::naming : copy_fault_t::writing;
   return false;
+}
+
+}  // namespace
+
+bool copy_new(const std::string& source, const std::string& target, copy_fault_t& fault) {
+  return copy_committed(source, target, fault, libutils::commit_new);
+}
+
+bool copy_over_empty(const std::string& source, const std::string& target, copy_fault_t& fault) {
+  return copy_committed(source, target, fault, libutils::commit_over_empty);
 }
 
 bool same_bytes(const std::string& a, const std::string& b) {
@@ -171,6 +186,12 @@ bool same_bytes(const std::string& a, const std::string& b) {
   ::close(fa);
   ::close(fb);
   return same;
+}
+
+bool is_unfinished_copy(const std::string& path) {
+  struct stat st;
+  return libutils::is_empty_regular(path) && ::lstat(path.c_str(), &st) == 0 &&
+         st.st_mtim.tv_sec == st.st_ctim.tv_sec && st.st_mtim.tv_nsec == st.st_ctim.tv_nsec;
 }
 
 bool is_missing_or_empty(const std::string& path) {

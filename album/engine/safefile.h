@@ -44,9 +44,23 @@ enum class copy_fault_t { source, writing, naming };
 // and fault where.
 bool copy_new(const std::string& source, const std::string& target, copy_fault_t& fault);
 
+// copy_new() in the place of the empty file an import killed between
+// taking target's name and renaming its copy over it left: only while
+// target is such a file (libutils::commit_over_empty), else EEXIST.
+bool copy_over_empty(const std::string& source, const std::string& target, copy_fault_t& fault);
+
 // Whether two regular files hold the same bytes; one file under two names
 // (a link) does, without a byte read.
 bool same_bytes(const std::string& a, const std::string& b);
+
+// Whether path, under a camera file's name, holds only what an import
+// killed before its copy took the name left there: an empty regular file
+// (not a link) that never got a camera file's times. A copy gets them
+// after its bytes, a change of its own: an empty camera file copied as it
+// is has a change time past its modification time, and stays a photo that
+// cannot be read. Where the disk keeps no change time (exFAT tells the
+// modification time for it), every empty file is one.
+bool is_unfinished_copy(const std::string& path);
 
 // An album file that a later update trusts by its date: missing or empty.
 bool is_missing_or_empty(const std::string& path);

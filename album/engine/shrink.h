@@ -41,7 +41,8 @@ std::string level_not_a_file(const path_t& path, const std::string& name, unsign
 // Copies each file of from into path's "original" (media) or "txt"
 // (anything else), with its times, each by way of a temporary name. A file
 // that already is its target or holds the same bytes, or a non-media file
-// named like one of the album's own text files, is skipped. A name that is
+// named like one of the album's own text files, is skipped; an empty file
+// under its name, which a killed import left, is replaced. A name that is
 // no file name (not_a_file_name(), util.h) or not a regular file (a FIFO,
 // device or socket), a file whose name stands
 // in the album with other bytes (the album's file stays as it is), or a
@@ -56,8 +57,9 @@ bool copyfiles(const std::string& from, const std::vector<files_t>& files, const
                sigc::signal<void, double>& progress);
 // The same with each file that is left out in failed, not on log: as
 // above, and a camera file that cannot be read, which cost only
-// themselves. False only when the copying ended at a copy that cannot be
-// written (a full disk), whose line goes to log.
+// themselves. False only when the copying stopped at a copy that cannot be
+// written (a full disk), whose line goes to log; that file and each later
+// one the album does not hold go to failed.
 bool copyfiles(const std::string& from, const std::vector<files_t>& files, const path_t& path,
                sigc::signal<void, double>& progress, std::ostream& log, failed_files_t& failed);
 

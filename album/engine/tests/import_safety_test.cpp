@@ -231,6 +231,80 @@ TEST(ImportIntoExisting, CameraFileNamesAreRefusedOrToldAsTheyAre) {
   EXPECT_EQ(read_file(tmp / "root/al/txt/count.txt"), "+1\n");
 }
 
+// An import killed on exFAT between taking a camera file's name with an
+// empty file and renaming its copy over it: the update names the empty
+// file once, as the album lacks the photo; the rerun puts the card's bytes
+// in its place.
+TEST(ImportIntoExisting, AnEmptyFileAKilledImportLeftIsReplacedByTheRerun) {
+  enginetest::scratch_dir tmp;
+  testsupport::exfat_disk disk(tmp / "disk", 32u << 20);
+  REQUIRE_EXFAT(disk);
+  const std::string home = tmp / "home", card = tmp / "card", root = tmp / "disk/root";
+  for (const std::string& dir : {home, card, root + "/txt", root + "/A1/original"})
+    enginetest::make_dirs(dir);
+  write_file(home + "/.tavolin", "shrink_size=64,64\r\n");
+  write_file(root + "/A1/original/P002.jpg", "");
+  std::vector<std::string> args{"new-album", "--into-existing", card, root, "A1", "T", "h", "l"};
+  for (const char* name : {"P001.jpg", "P002.jpg", "P003.jpg"}) {
+    args.push_back(name);
+    ASSERT_TRUE(write_photo(card + "/" + name, 160, 120, args.size()));
+  }
+  pagetest::run_result_t r =
+      pagetest::albumtool(home, {"batch-update", root}, pagetest::hang_seconds);
+  EXPECT_EQ(r.status, 1);
+  const std::string line =
+      "P002.jpg: an unfinished copy, empty: the album does not hold this "
+      "camera file; import it again.\n";
+  EXPECT_TRUE(r.err.find(line) != std::string::npos && r.err.find(line) == r.err.rfind(line))
+      << r.err;
+  EXPECT_EQ(pagetest::albumtool(home, args, pagetest::hang_seconds).status, 0);
+  for (auto name = args.begin() + 8; name != args.end(); ++name)
+    EXPECT_TRUE(read_file(root + "/A1/original/" + *name) == read_file(card + "/" + *name));
+  EXPECT_EQ(pagetest::albumtool(home, {"batch-update", root}, pagetest::hang_seconds).status, 0);
+}
+
+// A link to an empty file is another file of the name, never replaced;
+// on a disk that keeps change times, an empty file put there by hand is
+// an unfinished copy all the same.
+TEST_F(ImportSafety, OnlyAnEmptyFileIsAnUnfinishedCopy) {
+  ASSERT_TRUE(write_photo(tmp / "card1/a.jpg", 640, 480, 1));
+  enginetest::make_dirs(album_dir() + "/original");
+  write_file(tmp / "empty", "");
+  write_file(album_dir() + "/original/b.jpg", "");
+  ASSERT_EQ(symlink((tmp / "empty").c_str(), (album_dir() + "/original/a.jpg").c_str()), 0);
+  EXPECT_FALSE(make(tmp / "card1", {{"a.jpg", 0}}));
+  EXPECT_EQ(log.str(),
+            "a.jpg: not imported: a different file of this name is in the album, not replaced.\n");
+  EXPECT_TRUE(fs::is_symlink(album_dir() + "/original/a.jpg"));
+  EXPECT_FALSE(update({{"b.jpg", 0}}));
+  EXPECT_NE(log.str().find("\nb.jpg: an unfinished copy, empty: "), std::string::npos) << log.str();
+}
+
+// A disk that fills while the card's files are copied: the run ends with
+// 1 and names each card file that is not in the album afterwards.
+TEST(ImportIntoExisting, AFullDiskNamesEveryCardFileItLeftOut) {
+  REQUIRE_OWN_MOUNTS();
+  enginetest::scratch_dir tmp;
+  const std::string home = tmp / "home", card = tmp / "card", root = tmp / "root";
+  testsupport::small_tmpfs disk{root, 150u << 10};
+  ASSERT_TRUE(disk.ok()) << disk.why();
+  for (const std::string& dir : {home, card, root + "/txt"}) enginetest::make_dirs(dir);
+  std::vector<std::string> args{"new-album", card, root, "trip", "T", "h", "l"};
+  for (uint32_t k = 11; k <= 26; ++k) {
+    args.push_back("D0" + std::to_string(k) + ".jpg");
+    ASSERT_TRUE(write_photo(card + "/" + args.back(), 240, 180, k));
+  }
+  const pagetest::run_result_t r = pagetest::albumtool(home, args, pagetest::hang_seconds);
+  EXPECT_EQ(r.status, 1);
+  int left_out = 0;
+  for (auto name = args.begin() + 7; name != args.end(); ++name) {
+    if (read_file(root + "/trip/original/" + *name) == read_file(card + "/" + *name)) continue;
+    ++left_out;
+    EXPECT_NE(r.err.find("\n" + *name + ": not copied: "), std::string::npos) << *name << r.err;
+  }
+  EXPECT_GT(left_out, 1) << "the disk did not fill";
+}
+
 // Runs copy in a child whose files may not grow beyond limit bytes (as
 // on a full card or disk); returns the child's exit status.
 template <class Copy>
