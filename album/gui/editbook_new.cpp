@@ -64,6 +64,9 @@ void EditBookDialog::new_album() {
       return;
     }
     if (response != Gtk::RESPONSE_OK) continue;
+    // An existing album's texts are never written over with ones it did
+    // not give: an OK from the name entry loads them as Tab would.
+    dialog.load_for_ok();
     from = from_utf8(dialog.m_from_entry.get_text());
     to = dialog.get_to();
     dialog.m_comments.read(title, head, last);

@@ -262,8 +262,15 @@ bool MakeAlbumDialog::leave_to(GdkEventFocus*) {
     m_comments.offer(title, head, last);
   }
   m_private.check.set_active(album && get_private(to));
+  m_loaded_for = to.album;
   show_all_children(true);
   return true;
+}
+
+void MakeAlbumDialog::load_for_ok() {
+  const path_t to = get_to();
+  if (to.album == m_loaded_for || not_an_album(to.middle, to.album)) return;
+  leave_to(nullptr);
 }
 
 void MakeAlbumDialog::button_from() {

@@ -63,6 +63,11 @@ class MakeAlbumDialog : public Gtk::Dialog {
   // Focus left the name entry: title, comments and private flag of an
   // existing album of that name.
   bool leave_to(GdkEventFocus* event);
+  // OK, before its fields are read: leave_to for an existing album of the
+  // name whose texts were not loaded for that name yet (OK given from the
+  // name entry, which the keyboard never left). A new name keeps all that
+  // was typed and ticked, and so do texts edited since their load.
+  void load_for_ok();
   void button_from();
   void button_update();
   void button_invert();
@@ -85,6 +90,7 @@ class MakeAlbumDialog : public Gtk::Dialog {
   const std::string& m_program_file;
   const std::string& m_collection_dir;
   std::string m_scanned_from;  // the source text of the last scan
+  std::string m_loaded_for;    // the name leave_to last ran for
   bool m_scanned = false;
   sigc::connection m_leave_from;
   sigc::connection m_leave_to;

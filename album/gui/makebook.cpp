@@ -8,6 +8,7 @@
 #include "album/engine/bookindex.h"
 #include "album/engine/collectionedit.h"
 #include "album/engine/comment.h"
+#include "album/engine/diskentry.h"
 #include "album/engine/entryname.h"
 #include "album/engine/util.h"
 #include "album/gui/comment_rows.h"
@@ -104,12 +105,14 @@ path_t MakeBookDialog::get_bookdir() const {
 
 bool MakeBookDialog::button_update(GdkEventFocus*) {
   const path_t book = get_bookdir();
+  if (book.album.empty()) return false;
   std::string title, head, last;
   loadcommenttxt(book, title, head, last);
   if (!title.empty()) m_title_entry.set_text(to_utf8(title));
   if (!head.empty()) m_head_view.show_comment(head);
   if (!last.empty()) m_last_view.show_comment(last);
   m_private_check.set_active(get_private(book));
+  m_loaded_for = book.album;
   show_all_children(true);
   return true;
 }
@@ -123,6 +126,10 @@ bool MakeBookDialog::save() {
     show_error_log(*this, MSG_ERROR_BAD_NAME, book.album + ": " + why);
     return false;
   }
+  // An answer given from the name entry, which the keyboard never left:
+  // the collection's own texts, never the ones it did not give.
+  if (book.album != m_loaded_for && judge_entry(book.middle, book.album).kind == DISK_COLLECTION)
+    button_update(nullptr);
   if (!accept_title(*this, m_title_entry)) return false;
   std::string title, head, last;
   comment_texts(m_title_entry, m_head_view, m_last_view, title, head, last);
@@ -136,6 +143,7 @@ bool MakeBookDialog::save() {
     show_error_log(*this, MSG_ERROR_NOT_SAVED, log.str());
     return false;
   }
+  m_loaded_for = book.album;
   // The book's page, then the collection's that lists it.
   std::ostringstream page_log;
   if (!makehtmlbook(book, page_log) || !makehtmlbook(m_album, page_log))

@@ -26,17 +26,23 @@ class MakeBookDialog : public Gtk::Dialog {
 
   // {"", the parent directory, the name entry's text}.
   path_t get_bookdir() const;
-  // Focus left the name entry: the texts and flag of the named directory.
+  // Focus left the name entry: the texts and flag of the named directory
+  // (none for an empty name, which names no entry).
   bool button_update(GdkEventFocus* event);
 
  private:
   // APPLY and OK: false, with nothing written, for a name that is no new
   // collection's (not_a_new_collection: an album, a folder of the user's
   // own ...; its box names it and why) and for an empty title; false when
-  // the directory or its comment files could not be made.
+  // the directory or its comment files could not be made. An existing
+  // collection's texts not loaded for its name yet are loaded first, as
+  // button_update loads them.
   bool save();
 
   const path_t& m_album;
+  // The name whose texts the fields were last loaded from or written to:
+  // a save for it again keeps what was typed since.
+  std::string m_loaded_for;
   sigc::connection m_leave_name;
   Gtk::HBox m_name_box;
   Gtk::HBox m_private_box;

@@ -14,7 +14,10 @@
 # files of a card by their names; an album made of the card shows the
 # progress window, told active by its title, with its bars moving, and
 # the error box's log, reached by Tab, names the card's unreadable file;
-# the hub opens again on the new album's Open.
+# the hub opens again on the new album's Open. Then a card's photo added
+# to that album by its name typed after a title, OK by its mnemonic with
+# the keyboard still in the name and Yes: the album's texts stay byte for
+# byte.
 # Every step is a client of its own (a11y_client.py): it reads the whole
 # window, closes it and leaves once it is gone. The next one, connecting,
 # is handed the program's whole tree, with any object the bridge still
@@ -87,6 +90,25 @@ client walk-view 2024-walk "$walk"
 client hub
 client new-album
 client make-album 2024-card Card "$broken"
+texts=$root/2024-card/txt
+printf 'Card\r\nCard\r\nBy the sea.\r\n' >"$texts/head.txt"
+printf 'The end.\r\n' >"$texts/last.txt"
+kept=$(cd "$texts" && md5sum head.txt last.txt)
+rm "$import"/* && ln "$camera/p001.jpg" "$import/added.jpg"
+hub=$(wait_window Edit)
+client press Edit "New album"
+make=$(wait_window "New album")
+client press "New album" Update
+client type-in "New album" Title Typed
+client type-in "New album" Album
+keys "$make" ctrl+a
+xdotool type 2024-card
+keys "$make" alt+o
+keys "$(wait_window Error)" alt+y
+hub=$(wait_window Edit "$hub")
+[[ $(cd "$texts" && md5sum head.txt last.txt) == "$kept" ]] ||
+  fail "OK from the album's name changed its texts: $(cat -A "$texts/head.txt" "$texts/last.txt")"
+[[ -s $root/2024-card/original/added.jpg ]] || fail "the photo was not added"
 client editor Trip Cancel
 client walk Walk "$walk"
 client error-ok Walk 2024-walk

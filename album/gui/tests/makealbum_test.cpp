@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "album/engine/collectionedit.h"
 #include "album/engine/tests/photo_gen.h"
 #include "album/gui/makealbum.h"
 #include "album/gui/screenfit.h"
@@ -117,6 +119,28 @@ TEST_F(CollectionTest, MakeAlbumWithLongFileNamesFitsALaptopScreen) {
         0);
     EXPECT_EQ(dialog.run(), Gtk::RESPONSE_CANCEL);
   }
+}
+
+// OK from the name entry, which the keyboard never left: an existing
+// album's texts and flag are loaded as leaving the entry loads them, once
+// for its name; a new name keeps what was typed and ticked.
+TEST_F(CollectionTest, MakeAlbumLoadsAnAlbumsTextsForOkOnce) {
+  std::ostringstream log;
+  ASSERT_TRUE(
+      tavolin::make_album_dir(tavolin::path_t("", root, "trip"), "Trip", "", "", false, log));
+  guitest::make_dirs(root + "/trip/original");
+  MakeAlbumDialog d(parent, card, root, program_file);
+  d.m_private.check.set_active(true);
+  d.m_to_entry.set_text("new");
+  d.load_for_ok();
+  EXPECT_TRUE(d.m_private.check.get_active());
+  d.m_to_entry.set_text("trip");
+  d.load_for_ok();
+  EXPECT_EQ(d.m_comments.title_entry.get_text(), "Trip");
+  EXPECT_FALSE(d.m_private.check.get_active());
+  d.m_comments.title_entry.set_text("Edited");
+  d.load_for_ok();
+  EXPECT_EQ(d.m_comments.title_entry.get_text(), "Edited");
 }
 
 }  // namespace
