@@ -130,8 +130,8 @@ const char* not_a_new_name(const std::string& collection, const std::string& nam
   const bool album = judge_entry(collection, name).kind == DISK_ALBUM;
   // Each folder part names a collection of this one, each inside the one
   // before: an entry moves only into a collection, never into an album,
-  // a book, a folder of the user's own, through a link or onto another
-  // disk.
+  // a book, a folder of the user's own or through a link (rename(2) itself
+  // moves nothing onto another disk).
   std::string dir = collection;
   std::string::size_type start = 0;
   for (;;) {
@@ -147,7 +147,6 @@ const char* not_a_new_name(const std::string& collection, const std::string& nam
     disk_entry_t entry;
     if (const char* why = not_an_entry(dir, part, &entry)) return why;
     if (entry.kind != DISK_COLLECTION) return "refused, not moved: a folder part is no collection.";
-    if (entry.mounted) return "refused, not moved: a folder part is another disk.";
     dir = below(dir, part);
     start = slash + 1;
   }
@@ -171,7 +170,7 @@ bool rename_entry(const std::string& collection, const std::string& name,
   if (unreachable) return refuse(log, from, unreachable);
   // Another disk mounted on it or in it stays where it is.
   std::string mount;
-  if (const char* why = not_removable(from, mount)) return refuse(log, mount, why);
+  if (const char* why = not_removable(from, entry, mount)) return refuse(log, mount, why);
   if (const char* why = not_a_new_name(collection, name, new_name))
     return refuse(log, from, ("new name \"" + new_name + "\" " + why).c_str());
   // Where the disk folds case, "Trip" is "trip" itself: only its case
@@ -202,7 +201,7 @@ bool remove_entry(const std::string& collection, const std::string& name, std::o
   if (unreachable) return refuse(log, path, unreachable);
   // Nothing of another disk mounted inside goes with it.
   std::string mount;
-  if (const char* why = not_removable(path, mount)) return refuse(log, mount, why);
+  if (const char* why = not_removable(path, entry, mount)) return refuse(log, mount, why);
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
   if (ec) return refuse(log, path, ("remove fail, " + ec.message()).c_str());

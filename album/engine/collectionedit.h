@@ -79,7 +79,7 @@ bool make_album_dir(const path_t& dir, const std::string& title, const std::stri
 
 // Why the entry name of collection cannot be renamed to new_name, or
 // nullptr: every "/"-separated part of new_name but the last names a
-// collection the programs made (no link, no other disk) inside the one
+// collection the programs made (no link) inside the one
 // before, and the last part is a new entry's name; an album takes no "_"
 // name, and a folder that holds albums or collections no book's name.
 const char* not_a_new_name(const std::string& collection, const std::string& name,

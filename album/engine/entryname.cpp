@@ -60,29 +60,6 @@ const char* not_reachable(const disk_entry_t& entry) {
   return not_an_entry_name(entry.listed);
 }
 
-// not_an_entry_place(), with what the disk holds under name in entry.
-const char* not_a_place(const std::string& dir, const std::string& name, disk_entry_t& entry) {
-  if (const char* why = not_an_album_holder(dir)) return why;
-  if (const char* why = not_an_entry_name(name)) return why;
-  entry = judge_entry(dir, name);
-  if (entry.kind != DISK_MISSING)
-    if (const char* why = not_reachable(entry)) return why;
-  // A folder of the user's own keeps the albums put there by hand; nothing
-  // new is made in it.
-  if (entry.kind != DISK_ALBUM && is_users_own_folder(dir)) return users_own_refused;
-  return nullptr;
-}
-
-// Whether the folder dir holds a folder other than its own ("txt") and
-// those passed over: an album, a collection, a folder of the user's own.
-bool holds_entries(const std::string& dir) {
-  std::list<std::string> names;
-  if (!libutils::getdirs(names, dir)) return true;  // unknown: taken as holding some
-  for (const std::string& name : names)
-    if (!is_passed_over(name) && !is_own_folder_name(name)) return true;
-  return false;
-}
-
 // What an entry that is no album is, as a refusal.
 const char* not_an_album_text(e_disk_kind_t kind) {
   switch (kind) {
@@ -128,8 +105,10 @@ const char* not_a_new_album_name(const std::string& name) {
   return not_a_new_entry_name(name);
 }
 
-const char* not_an_album_holder(const std::string& dir) {
-  const std::string real = real_dir(dir);
+namespace {
+
+// not_an_album_holder() of the folder real, as realpath gives it.
+const char* holder_refusal(const std::string& real) {
   if (real.empty()) return nullptr;  // its listing names the cause
   if (is_album_dir(real)) return album_not_collection;
   if (real == "/") return nullptr;
@@ -142,8 +121,8 @@ const char* not_an_album_holder(const std::string& dir) {
   return nullptr;
 }
 
-bool is_users_own_folder(const std::string& dir) {
-  const std::string real = real_dir(dir);
+// is_users_own_folder() of the folder real, as realpath gives it.
+bool users_own(const std::string& real) {
   if (real.empty() || real == "/") return false;
   std::string parent, name;
   split_last(real, parent, name);
@@ -153,9 +132,40 @@ bool is_users_own_folder(const std::string& dir) {
   return !is_album_dir(real) && !is_collection_dir(real);
 }
 
+// not_an_entry_place(), with what the disk holds under name in entry.
+const char* not_a_place(const std::string& dir, const std::string& name, disk_entry_t& entry) {
+  const std::string real = real_dir(dir);
+  if (const char* why = holder_refusal(real)) return why;
+  if (const char* why = not_an_entry_name(name)) return why;
+  entry = judge_entry(dir, name);
+  if (entry.kind != DISK_MISSING)
+    if (const char* why = not_reachable(entry)) return why;
+  // A folder of the user's own keeps the albums put there by hand; nothing
+  // new is made in it.
+  if (entry.kind != DISK_ALBUM && users_own(real)) return users_own_refused;
+  return nullptr;
+}
+
+// Whether the folder dir holds a folder other than its own ("txt") and
+// those passed over: an album, a collection, a folder of the user's own.
+bool holds_entries(const std::string& dir) {
+  std::list<std::string> names;
+  if (!libutils::getdirs(names, dir)) return true;  // unknown: taken as holding some
+  for (const std::string& name : names)
+    if (!is_passed_over(name) && !is_own_folder_name(name)) return true;
+  return false;
+}
+
+}  // namespace
+
+const char* not_an_album_holder(const std::string& dir) { return holder_refusal(real_dir(dir)); }
+
+bool is_users_own_folder(const std::string& dir) { return users_own(real_dir(dir)); }
+
 const char* not_a_collection(const std::string& dir) {
-  if (const char* why = not_an_album_holder(dir)) return why;
-  return is_users_own_folder(dir) ? users_own_refused : nullptr;
+  const std::string real = real_dir(dir);
+  if (const char* why = holder_refusal(real)) return why;
+  return users_own(real) ? users_own_refused : nullptr;
 }
 
 const char* not_an_update_root(const std::string& dir) {
@@ -178,10 +188,9 @@ const char* not_an_entry(const std::string& dir, const std::string& name, disk_e
   return why;
 }
 
-const char* not_removable(const std::string& entry_dir, std::string& mount) {
-  std::string parent, name;
-  split_last(entry_dir, parent, name);
-  mount = judge_entry(parent, name).mounted ? entry_dir : mount_below(entry_dir);
+const char* not_removable(const std::string& entry_dir, const disk_entry_t& entry,
+                          std::string& mount) {
+  mount = entry.mounted ? entry_dir : mount_below(entry_dir);
   return mount.empty() ? nullptr : mount_refused;
 }
 

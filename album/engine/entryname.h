@@ -72,10 +72,11 @@ const char* not_an_update_root(const std::string& dir);
 const char* not_an_entry(const std::string& dir, const std::string& name,
                          disk_entry_t* entry = nullptr);
 
-// Why the folder of an entry cannot be removed or renamed with all it
-// holds, or nullptr: another disk is mounted on it or in it, the mount's
-// folder then in mount.
-const char* not_removable(const std::string& entry_dir, std::string& mount);
+// Why the folder of an entry, judged as entry, cannot be removed or
+// renamed with all it holds, or nullptr: another disk is mounted on it or
+// in it, the mount's folder then in mount.
+const char* not_removable(const std::string& entry_dir, const disk_entry_t& entry,
+                          std::string& mount);
 
 // Why the folder of an entry cannot take a book's name, or nullptr: it
 // holds albums or collections, which would leave every page.

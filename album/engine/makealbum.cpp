@@ -73,9 +73,9 @@ std::set<std::string> kept_photos(const std::vector<files_t>& files, const path_
   std::set<std::string> kept;
   for (const files_t& file : files) {
     struct stat st;
-    const std::string original = file_in(path, original_dir, file.name);
-    if (file.rotation == 0 && is_photo_name(file.name) && lstat(original.c_str(), &st) == 0 &&
-        !libutils::is_empty_regular(original))
+    if (file.rotation == 0 && is_photo_name(file.name) &&
+        lstat(file_in(path, original_dir, file.name).c_str(), &st) == 0 &&
+        !(S_ISREG(st.st_mode) && st.st_size == 0))
       kept.insert(file.name);
   }
   return kept;

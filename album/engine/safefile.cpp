@@ -189,8 +189,9 @@ bool same_bytes(const std::string& a, const std::string& b) {
 }
 
 bool is_unfinished_copy(const std::string& path) {
+  // One lstat: as libutils::is_empty_regular(), with the times.
   struct stat st;
-  return libutils::is_empty_regular(path) && ::lstat(path.c_str(), &st) == 0 &&
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
          st.st_mtim.tv_sec == st.st_ctim.tv_sec && st.st_mtim.tv_nsec == st.st_ctim.tv_nsec;
 }
 
