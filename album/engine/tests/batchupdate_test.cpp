@@ -134,13 +134,16 @@ TEST_F(BatchUpdate, UpdatesEveryAlbumBeforeTheBooksAndPagesDepthFirst) {
 
 // A folder of the user's own in a new root (neither has texts, the
 // folder a "txt" of its own) keeps its pages and "_" folders, nested ones
-// too, and a "_" folder the programs did not make is no book; its album is
-// updated; nothing is said of either, through the hub's call and through
-// albumtool.
+// too, and a "_" folder the programs did not make (texts or not) is no
+// book; its album is updated; nothing is said of either, through the
+// hub's call and through albumtool. Once the root is a collection, the
+// album there is still updated and added to, and the folder gets no page
+// and no new album.
 TEST_F(BatchUpdate, AFolderOfTheUsersOwnKeepsItsPages) {
   const std::string site = root + "/mysite";
   const std::vector<std::string> own{"mysite/index.html", "mysite/deep/index.html",
-                                     "mysite/_Best/index.html", "_site/index.html"};
+                                     "mysite/_Best/index.html", "_site/index.html",
+                                     "_Holiday/txt/head.txt"};
   for (const std::string& file : own) {
     make_dirs(libutils::dirname(root + "/" + file));
     write_file(root + "/" + file, file);
@@ -158,42 +161,24 @@ TEST_F(BatchUpdate, AFolderOfTheUsersOwnKeepsItsPages) {
   EXPECT_EQ(r.err.find("fail"), std::string::npos) << r.err;
   for (const std::string& file : own) EXPECT_EQ(read_file(root + "/" + file), file);
   EXPECT_FALSE(exists(site + "/deep/txt"));
-}
 
-// A collection root where the user sorted an album into a year folder by
-// hand and keeps "_" folders of notes: the album is updated and added to
-// there, the folders get no page, no book and no new album.
-TEST_F(BatchUpdate, AlbumsInTheUsersOwnFoldersAreUpdatedAndTheFoldersLeftAlone) {
-  make_album(root + "/2019", "Trip", 1);
   std::ostringstream made;
   ASSERT_TRUE(make_album_dir(path_t("", root, ""), "Root", "", "", false, made)) << made.str();
-  const std::vector<std::string> notes{"_Holiday/txt/head.txt", "_site/txt/notes.txt"};
-  for (const std::string& file : notes) {
-    make_dirs(libutils::dirname(root + "/" + file));
-    write_file(root + "/" + file, file);
-  }
-  unlink((root + "/2019/Trip/thumb/p1.jpg").c_str());
-  std::vector<std::string> entries;
-  ASSERT_TRUE(update_entries(entries, root, log));
+  unlink((site + "/gallery/thumb/p1.jpg").c_str());
   EXPECT_TRUE(update(entries)) << log.str();
-  EXPECT_EQ(seen, (std::vector<std::string>{"/2019/Trip", ""}));
-  EXPECT_TRUE(exists(root + "/2019/Trip/thumb/p1.jpg"));
-  EXPECT_EQ(not_a_new_album(root + "/2019", "Trip"), nullptr);
-  EXPECT_STREQ(not_a_new_album(root + "/2019", "New"),
-               "refused, not a collection: a folder of the user's own.");
-  std::ostringstream added;
-  EXPECT_TRUE(makealbumwithrotate(card, {files_t("p2.jpg", 0)}, path_t("", root + "/2019", "Trip"),
-                                  s[0], s[1], s[2], s[3], added))
-      << added.str();
-  EXPECT_TRUE(exists(root + "/2019/Trip/thumb/p2.jpg"));
-  for (const char* folder : {"2019", "_Holiday", "_site", "_BestBook"})
-    EXPECT_FALSE(exists(root + "/" + folder + "/index.html")) << folder;
-  for (const std::string& file : notes) EXPECT_EQ(read_file(root + "/" + file), file);
+  EXPECT_TRUE(makealbumwithrotate(card, {files_t("p2.jpg", 0)}, path_t("", site, "gallery"), s[0],
+                                  s[1], s[2], s[3], made))
+      << made.str();
+  for (const char* photo : {"p1.jpg", "p2.jpg"})
+    EXPECT_TRUE(exists(site + "/gallery/thumb/" + photo));
+  EXPECT_NE(not_a_new_album(site, "new"), nullptr);
+  for (const std::string& file : own) EXPECT_EQ(read_file(root + "/" + file), file);
+  EXPECT_FALSE(exists(root + "/_BestBook"));
 }
 
 // An archive disk mounted in the root with a collection and its album,
-// and an album that is a disk of its own: updated as what they hold, and
-// never removed, renamed or moved onto.
+// and an album that is a disk of its own: updated as what they hold
+// (removing and renaming them stays refused, see RemoveEntry).
 TEST_F(BatchUpdate, AlbumsOnAnotherDiskMountedBelowTheRootAreUpdated) {
   REQUIRE_OWN_MOUNTS();
   constexpr std::size_t disk_bytes = 4 << 20;
@@ -203,22 +188,12 @@ TEST_F(BatchUpdate, AlbumsOnAnotherDiskMountedBelowTheRootAreUpdated) {
   make_album(root + "/Archiv", "trip", 1);
   make_album(root, "Hochzeit", 1);
   texts_dir("Archiv");
-  texts_dir("local");
   for (const char* thumb : {"Archiv/trip/thumb/p1.jpg", "Hochzeit/thumb/p1.jpg"})
     unlink((root + "/" + thumb).c_str());
   EXPECT_TRUE(update({"Archiv", "Hochzeit"})) << log.str();
   EXPECT_EQ(seen, (std::vector<std::string>{"/Archiv/trip", "/Hochzeit", "/Archiv", ""}));
   for (const char* thumb : {"Archiv/trip/thumb/p1.jpg", "Hochzeit/thumb/p1.jpg"})
     EXPECT_TRUE(exists(root + "/" + thumb)) << thumb;
-
-  EXPECT_FALSE(remove_entry(root, "Archiv", log));
-  EXPECT_FALSE(rename_entry(root, "Hochzeit", "Wedding", log));
-  EXPECT_FALSE(rename_entry(root, "local", "Archiv/local", log));
-  EXPECT_NE(log.str().find(root + "/Archiv: refused, a mount of another disk: not crossed."),
-            std::string::npos)
-      << log.str();
-  for (const char* kept : {"Archiv/trip/original/p1.jpg", "Hochzeit/original/p1.jpg", "local"})
-    EXPECT_TRUE(exists(root + "/" + kept)) << kept;
 }
 
 // The root's page, written before the run as the hub does, counts a

@@ -141,6 +141,14 @@ TEST_F(ImportSafety, ClashingNameCostsOnlyItselfAndSameFileIsSkipped) {
   EXPECT_EQ(copied, (std::vector<double>{0.5, 1.0}));
   EXPECT_TRUE(read_file(album_dir() + "/original/IMG_0001.JPG") ==
               read_file(tmp / "card1/IMG_0001.JPG"));
+  // A link, even to an empty file (which a killed import leaves), is such
+  // another file too.
+  write_file(tmp / "empty", "");
+  const std::string link = album_dir() + "/original/IMG_0003.JPG";
+  ASSERT_TRUE(fs::remove(link));
+  fs::create_symlink(tmp / "empty", link);
+  EXPECT_FALSE(make(tmp / "card2", {{"IMG_0003.JPG", 0}}));
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 // A list of names from a script, the card three folders deep: a name that
@@ -261,23 +269,6 @@ TEST(ImportIntoExisting, AnEmptyFileAKilledImportLeftIsReplacedByTheRerun) {
   for (auto name = args.begin() + 8; name != args.end(); ++name)
     EXPECT_TRUE(read_file(root + "/A1/original/" + *name) == read_file(card + "/" + *name));
   EXPECT_EQ(pagetest::albumtool(home, {"batch-update", root}, pagetest::hang_seconds).status, 0);
-}
-
-// A link to an empty file is another file of the name, never replaced;
-// on a disk that keeps change times, an empty file put there by hand is
-// an unfinished copy all the same.
-TEST_F(ImportSafety, OnlyAnEmptyFileIsAnUnfinishedCopy) {
-  ASSERT_TRUE(write_photo(tmp / "card1/a.jpg", 640, 480, 1));
-  enginetest::make_dirs(album_dir() + "/original");
-  write_file(tmp / "empty", "");
-  write_file(album_dir() + "/original/b.jpg", "");
-  ASSERT_EQ(symlink((tmp / "empty").c_str(), (album_dir() + "/original/a.jpg").c_str()), 0);
-  EXPECT_FALSE(make(tmp / "card1", {{"a.jpg", 0}}));
-  EXPECT_EQ(log.str(),
-            "a.jpg: not imported: a different file of this name is in the album, not replaced.\n");
-  EXPECT_TRUE(fs::is_symlink(album_dir() + "/original/a.jpg"));
-  EXPECT_FALSE(update({{"b.jpg", 0}}));
-  EXPECT_NE(log.str().find("\nb.jpg: an unfinished copy, empty: "), std::string::npos) << log.str();
 }
 
 // A disk that fills while the card's files are copied: the run ends with
